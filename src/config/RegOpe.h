@@ -37,6 +37,8 @@ class RegOpe {
   bool Reg_Write_Bool(const std::string& name, bool value);
 
   const std::string& path() const { return dbPath_; }
+  // How long an open waits for another writer's lock before it fails.
+  void setBusyTimeoutMs(int ms) { busyTimeoutMs_ = ms; }
 
  private:
   bool EnsureDatabase();
@@ -45,6 +47,7 @@ class RegOpe {
   std::string dbPath_;
   sqlite3* db_ = nullptr;
   std::int64_t currentKey_ = -1;  // -1: no key open
+  int busyTimeoutMs_ = 3000;
 };
 
 // $XDG_CONFIG_HOME/lineward/registry.sqlite3, or ~/.config/... by default.
