@@ -7,6 +7,7 @@
 //   Compute_Kakin_Kikan({2024, 2, 10}, 5) // 末日
 //     -> Start 2024-02-01, End 2024-02-29
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,7 +25,13 @@ struct Kakin_Kikan {
   int End_YMD = 0;
 };
 
+// 1 when startYmd <= ymd <= endYmd, else 0: the range test of every reader.
+inline int In_Kikan(std::int64_t ymd, int startYmd, int endYmd) {
+  return startYmd <= ymd && ymd <= endYmd ? 1 : 0;
+}
+
 // Simebi: 0..4 = closing day 5, 10, 15, 20, 25; 5 = last day of the month.
+// Any other value is refused with AppError.
 Kakin_Kikan Compute_Kakin_Kikan(CivilDate today, int simebi);
 
 // The program's one Kakin_Kikan. Set_Kakin_Kikan tells its listeners (the

@@ -7,12 +7,21 @@
 //   Nisuu_Text(MakeDuration(264, 0, 0))  -> {11, "超"}
 // (marks as CP932 bytes)
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/DateTime.h"
 
 namespace lw {
+
+// The day marks of 0 to 10 whole days: "　", "①" .. "⑩" (CP932 0x8140,
+// 0x8740..0x8749); more than 10 days is kNisuuOver "超".
+inline constexpr std::array<std::string_view, 11> Nisuu_Marks = {
+    "\x81\x40", "\x87\x40", "\x87\x41", "\x87\x42", "\x87\x43", "\x87\x44",
+    "\x87\x45", "\x87\x46", "\x87\x47", "\x87\x48", "\x87\x49"};
+inline constexpr std::string_view kNisuuOver = "\x92\xB4";
 
 struct Nisuu {
   std::int64_t count = 0;  // whole days
