@@ -6,6 +6,7 @@
 
 #include "common/MessageService.h"
 #include "config/Kyoutuu_Settei.h"
+#include "config/LogUpgrade.h"
 #include "config/RegOpe.h"
 
 namespace lw {
@@ -36,9 +37,14 @@ class ConfigStore {
   bool Registry_Repair();
   void Repair_Question();
 
+  // Called after the version is marked ("version-marked") and between the
+  // steps of the log rewrite; a test throws from it to stop there.
+  void setUpgradeHook(UpgradeStepHook hook) { upgradeHook_ = std::move(hook); }
+
  private:
   bool OpenSubkey(const char* subkey);
   void Upgrade_Log();
+  std::string DefaultSoundName() const;
 
   RegOpe& reg_;
   MessageService& messages_;
@@ -47,6 +53,7 @@ class ConfigStore {
   std::string regBase_;
   Kyoutuu_Settei settei_;
   Window_Config windows_;
+  UpgradeStepHook upgradeHook_;
 };
 
 // The program's own alarm WAV: installed copy, else the build tree's, else "".

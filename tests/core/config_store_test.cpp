@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/RecordingMessageService.h"
+#include "common/Sjis.h"
+#include "config/ConfigStore.h"
+
+namespace lw {
+namespace {
+
+const char* const kRepairText =
+    "Lineward Version 1.4 の REGISTORY が異常です。\r\n今すぐ　REGISTORY　を修復しますか？";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A second connection, to look at the store as other tools would.
+class Peek {
+ public:
+  explicit Peek(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      throw std::runtime_error("cannot open " + path);
+    }
+  }
+  ~Peek() { sqlite3_close(db_); }
+  std::string Text(const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+      throw std::runtime_error(sqlite3_errmsg(db_));
+    }
+    std::string out;
+    if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0) != nullptr) {
+      out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    }
+    sqlite3_finalize(s);
+    return out;
+  }
+  void Exec(const std::string& sql) {
+    ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db_);
+  }
+  // The values of the key of that name, in the order they were first
+  // written: "name=kind:data" with integers in decimal, strings in hex.
+  std::string Values(const std::string& key) {
+    return Text(
+        "SELECT group_concat(v.name || '=' || v.kind || ':' || "
+        "CASE typeof(v.data) WHEN 'integer' THEN v.data ELSE hex(v.data) END, ' ') "
+        "FROM (SELECT * FROM reg_value ORDER BY rowid) v JOIN reg_key k ON v.key = k.id "
+        "WHERE k.name = '" +
+        key + "'");
+  }
+  bool HasKey(const std::string& key) {
+    return Text("SELECT count(*) FROM reg_key WHERE name = '" + key + "'") == "1";
+  }
+  void DeleteKey(const std::string& key) {
+    Exec("DELETE FROM reg_value WHERE key IN (SELECT id FROM reg_key WHERE name = '" + key +
+         "'); DELETE FROM reg_key WHERE name = '" + key + "'");
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+const std::string kDefaultWindows =
+    "Main_Form_X=4:0 Main_Form_Y=4:0 Settei_Form_X=4:0 Settei_Form_Y=4:0 "
+    "Disp_Form_X=4:0 Disp_Form_Y=4:0 Edit_Form_X=4:0 Edit_Form_Y=4:0";
+
+// The defaults in the order a repair writes them; the sound file's hex first.
+std::string DefaultExecute(const std::string& soundHex) {
+  return "Sound_FileName=1:" + soundHex +
+         " Setuzoku_Kansi=4:0 Connect_Time=4:10 Disconnect_Time=4:20 10Yen_Time=4:3 "
+         "Simebi=4:0 Sound=4:0 Tel_Free=4:0 Tel_Time=4:0 Total_Disp=4:0 II_Plan=4:0 "
+         "Total_Time=4:0 Total_Dosuu=4:0 Exe_Version=1:312E34";
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+class ConfigStoreTest : public ::testing::Test {
+ protected:
+  ConfigStoreTest() {
+    char tmpl[] = "/tmp/lw_config_XXXXXX";
+    const char* made = mkdtemp(tmpl);
+    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir_ = made;
+    data_ = dir_ + "/data";
+    std::filesystem::create_directory(data_);
+    store_ = dir_ + "/registry.sqlite3";
+  }
+  ~ConfigStoreTest() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  // A fresh start of the program over the same store and folder.
+  ConfigStore& Start(const std::string& sound = "") {
+    store.reset();
+    reg = std::make_unique<RegOpe>(store_);
+    store = std::make_unique<ConfigStore>(*reg, messages, data_, sound);
+    return *store;
+  }
+
+  // The start-up sequence of the main window; the result of the last load.
+  bool StartUp() {
+    ConfigStore& s = Start();
+    if (s.Choose_Reg_Base() == 0) return false;
+    if (!s.Base_Exists()) {
+      s.Registry_Repair();
+      return s.Settei_Load();
+    }
+    if (s.Settei_Load()) return true;
+    s.Registry_Repair();
+    return s.Settei_Load();
+  }
+
+  std::string dir_, data_, store_;
+  RecordingMessageService messages;
+  std::unique_ptr<RegOpe> reg;
+  std::unique_ptr<ConfigStore> store;
+};
+
+TEST_F(ConfigStoreTest, FirstStartWritesEveryDefaultAndAnEmptyLog) {
+  ConfigStore& s = Start();
+  EXPECT_EQ(s.Choose_Reg_Base(), 1);
+  EXPECT_EQ(s.Reg_Base(), "SOFTWARE\\MRV\\LW10");
+  EXPECT_FALSE(s.Base_Exists());
+  EXPECT_FALSE(s.Settei_Load()) << "a missing base fails the load";
+  EXPECT_TRUE(messages.messages().empty()) << "silently";
+  EXPECT_TRUE(s.Registry_Repair());
+  EXPECT_TRUE(s.Settei_Load());
+  EXPECT_TRUE(messages.messages().empty());
+
+  const Kyoutuu_Settei& k = s.settei();
+  EXPECT_EQ(k.Setuzoku_Kansi, 0);
+  EXPECT_EQ(k.Connect_Time, 10);
+  EXPECT_EQ(k.Disconnect_Time, 20);
+  EXPECT_EQ(k.Yen10_Time, 3);
+  EXPECT_FALSE(k.Tel_Free || k.Tel_Time || k.Total_Disp);
+  EXPECT_EQ(k.Sound_FileName, "");
+  EXPECT_EQ(k.Exe_Version, "1.4");
+
+  Peek db(store_);  // what reached the file, read by another connection
+  EXPECT_EQ(db.Values("WINDOW_CONFIG"), kDefaultWindows);
+  EXPECT_EQ(db.Values("EXECUTE"), DefaultExecute(""));
+  EXPECT_EQ(db.Values("LW10"), "") << "nothing in the base key itself";
+  struct stat st {};
+  ASSERT_EQ(stat((data_ + "/LW10.CSV").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 0);
+}
+
+TEST_F(ConfigStoreTest, RepairStoresTheAlarmFileOnlyWhereItExists) {
+  const std::string sound = dir_ + "/アラーム.wav";
+  std::ofstream(sound) << "RIFF";
+  struct Case {
+    std::string path;
+    std::string storedHex;
+  };
+  for (const Case& c : {Case{sound, Hex(FromUtf8(sound))}, Case{dir_ + "/none.wav", ""},
+                        Case{dir_, ""}, Case{"", ""}}) {
+    ConfigStore& s = Start(c.path);
+    s.Choose_Reg_Base();
+    s.Registry_Repair();
+    EXPECT_EQ(Hex(s.settei().Sound_FileName), c.storedHex) << c.path;
+    EXPECT_EQ(Peek(store_).Values("EXECUTE"), DefaultExecute(c.storedHex)) << c.path;
+  }
+}
+
+TEST_F(ConfigStoreTest, RepairLeavesAnExistingLogAlone) {
+  const std::string log =
+      "\"1\",\"20240105 10:00:00\",\"20240105 10:05:00\",\"00:05:00\",\"2\",\"\x81\x40\"\r\n";
+  std::ofstream(data_ + "/LW10.CSV", std::ios::binary) << log;
+  EXPECT_TRUE(StartUp());
+  EXPECT_EQ(ReadFile(data_ + "/LW10.CSV"), log);
+  EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(ConfigStoreTest, RepairReportsALogItCannotCreate) {
+  std::filesystem::remove(data_);
+  ConfigStore& s = Start();
+  s.Choose_Reg_Base();
+  EXPECT_TRUE(s.Registry_Repair());
+  ASSERT_EQ(messages.messages().size(), 1u);
+  EXPECT_EQ(messages.messages()[0].type, RecordedMessage::Type::Plain);
+  EXPECT_EQ(messages.messages()[0].text, data_ + "/LW10.CSVファイルの作成に失敗しました。");
+  EXPECT_EQ(s.settei().Connect_Time, 10) << "the defaults are loaded all the same";
+}
+
+TEST_F(ConfigStoreTest, ALoadThatCannotOpenASubkeyAsksToRepair) {
+  struct Case {
+    const char* missing;
+    MsgResult answer;
+  };
+  for (const Case& c :
+       {Case{"EXECUTE", MsgResult::Yes}, Case{"EXECUTE", MsgResult::No},
+        Case{"WINDOW_CONFIG", MsgResult::Yes}, Case{"WINDOW_CONFIG", MsgResult::No}}) {
+    SCOPED_TRACE(std::string(c.missing) + (c.answer == MsgResult::Yes ? " Yes" : " No"));
+    ASSERT_TRUE(StartUp());
+    ConfigStore& s = Start();
+    s.Choose_Reg_Base();
+    {
+      Peek db(store_);
+      db.Exec("UPDATE reg_value SET data = 55 WHERE name = 'Connect_Time'");
+      db.DeleteKey(c.missing);
+    }
+    messages.clear();
+    messages.setNextAnswer(c.answer);
+    EXPECT_FALSE(s.Settei_Load());
+    ASSERT_EQ(messages.messages().size(), 1u);
+    const RecordedMessage& m = messages.messages()[0];
+    EXPECT_EQ(m.type, RecordedMessage::Type::Dialog);
+    EXPECT_EQ(m.text, kRepairText);
+    EXPECT_EQ(m.kind, MsgKind::Error);
+    EXPECT_EQ(m.buttons, MsgButtons::YesNo);
+
+    Peek db(store_);
+    if (c.answer == MsgResult::Yes) {
+      EXPECT_EQ(db.Values("WINDOW_CONFIG"), kDefaultWindows);
+      EXPECT_EQ(db.Values("EXECUTE"), DefaultExecute(""));
+      EXPECT_EQ(s.settei().Connect_Time, 10) << "the repair loaded the defaults";
+    } else {
+      EXPECT_FALSE(db.HasKey(c.missing)) << "No changes nothing";
+      EXPECT_EQ(db.Text("SELECT count(*) FROM reg_value WHERE name = 'Connect_Time' AND data = 55"),
+                c.missing == std::string("EXECUTE") ? "0" : "1");
+    }
+    std::filesystem::remove(store_);
+  }
+}
+
+TEST_F(ConfigStoreTest, ABooleanOfFiveReadsTrueAndIsSavedAsOne) {
+  ASSERT_TRUE(StartUp());
+  Peek(store_).Exec("UPDATE reg_value SET data = 5 WHERE name = 'Tel_Free'");
+  ConfigStore& s = Start();
+  s.Choose_Reg_Base();
+  ASSERT_TRUE(s.Settei_Load());
+  EXPECT_TRUE(s.settei().Tel_Free);
+  EXPECT_TRUE(s.Settei_Save());
+  EXPECT_EQ(Peek(store_).Text(
+                "SELECT typeof(data) || ':' || data FROM reg_value WHERE name = 'Tel_Free'"),
+            "integer:1");
+}
+
+TEST_F(ConfigStoreTest, AMissingValueKeepsTheFieldAsItWas) {
+  ASSERT_TRUE(StartUp());
+  {
+    Peek db(store_);
+    db.Exec(
+        "DELETE FROM reg_value WHERE name IN ('Disconnect_Time', 'Main_Form_Y', 'Sound_FileName')");
+    db.Exec("UPDATE reg_value SET data = 40 WHERE name = 'Connect_Time'");
+    db.Exec("UPDATE reg_value SET kind = 1, data = CAST('x' AS BLOB) WHERE name = 'Simebi'");
+  }
+  ConfigStore& s = Start();
+  s.Choose_Reg_Base();
+  s.settei().Disconnect_Time = 77;
+  s.settei().Simebi = 3;
+  s.settei().Sound_FileName = "old.wav";
+  s.windows().Main_Form_Y = 12;
+  EXPECT_TRUE(s.Settei_Load());
+  EXPECT_EQ(s.settei().Disconnect_Time, 77);
+  EXPECT_EQ(s.settei().Simebi, 3) << "a value of the wrong kind counts as missing";
+  EXPECT_EQ(s.windows().Main_Form_Y, 12);
+  EXPECT_EQ(s.settei().Sound_FileName, "") << "a missing text is empty";
+  EXPECT_EQ(s.settei().Connect_Time, 40);
+  EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(ConfigStoreTest, SavedSettingsAndPlacesLoadBackInTheirOrder) {
+  ASSERT_TRUE(StartUp());
+  ConfigStore& s = Start();
+  s.Choose_Reg_Base();
+  ASSERT_TRUE(s.Settei_Load());
+  const Kyoutuu_Settei k{-1,   59,   0,      true, false, 10, 5, 1, FromUtf8("/home/利用者/音.mid"),
+                         true, 3000, 123456, -7,   "1.4"};
+  s.settei() = k;
+  s.windows() = Window_Config{1, 2, 3, 4, -5, 6, 7, 8};
+  // Rows written anew show the order of the writes.
+  Peek(store_).Exec("DELETE FROM reg_value");
+  EXPECT_TRUE(s.Settei_Save());
+  EXPECT_TRUE(s.Window_Config_Save());
+  Peek db(store_);
+  EXPECT_EQ(db.Values("EXECUTE"),
+            "Sound_FileName=1:" + Hex(k.Sound_FileName) +
+                " Setuzoku_Kansi=4:-1 Connect_Time=4:59 Disconnect_Time=4:0 10Yen_Time=4:10 "
+                "Simebi=4:5 Sound=4:1 Tel_Free=4:1 Tel_Time=4:0 Total_Disp=4:1 II_Plan=4:3000 "
+                "Total_Time=4:123456 Total_Dosuu=4:-7 Exe_Version=1:312E34");
+  EXPECT_EQ(db.Values("WINDOW_CONFIG"),
+            "Main_Form_X=4:1 Main_Form_Y=4:2 Settei_Form_X=4:3 Settei_Form_Y=4:4 "
+            "Disp_Form_X=4:-5 Disp_Form_Y=4:6 Edit_Form_X=4:7 Edit_Form_Y=4:8");
+
+  ConfigStore& again = Start();
+  again.Choose_Reg_Base();
+  ASSERT_TRUE(again.Settei_Load());
+  EXPECT_EQ(again.settei().Sound_FileName, k.Sound_FileName);
+  EXPECT_EQ(again.settei().Total_Dosuu, -7);
+  EXPECT_EQ(again.settei().Yen10_Time, 10);
+  EXPECT_TRUE(again.settei().Total_Disp);
+  EXPECT_EQ(again.windows().Disp_Form_X, -5);
+  EXPECT_EQ(again.windows().Edit_Form_Y, 8);
+}
+
+TEST_F(ConfigStoreTest, ASaveAnsweredNoStoresNothingAndAsksOnce) {
+  ASSERT_TRUE(StartUp());
+  struct Case {
+    const char* missing;
+    bool (ConfigStore::*save)();
+  };
+  for (const Case& c : {Case{"EXECUTE", &ConfigStore::Settei_Save},
+                        Case{"WINDOW_CONFIG", &ConfigStore::Window_Config_Save}}) {
+    SCOPED_TRACE(c.missing);
+    ConfigStore& s = Start();
+    s.Choose_Reg_Base();
+    ASSERT_TRUE(s.Settei_Load());
+    s.settei().Connect_Time = 33;
+    s.windows().Main_Form_X = 44;
+    Peek(store_).DeleteKey(c.missing);
+    const std::string without =
+        Peek(store_).Text("SELECT group_concat(name || data, ',') FROM reg_value");
+    messages.clear();
+    messages.setNextAnswer(MsgResult::No);
+    EXPECT_FALSE((s.*c.save)());
+    EXPECT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(Peek(store_).Text("SELECT group_concat(name || data, ',') FROM reg_value"), without);
+    EXPECT_FALSE(Peek(store_).HasKey(c.missing));
+    EXPECT_EQ(s.settei().Connect_Time, 33) << "the records are left as they were";
+
+    // Answered Yes, the repair runs and the values about to be saved are gone.
+    messages.setNextAnswer(MsgResult::Yes);
+    EXPECT_FALSE((s.*c.save)());
+    EXPECT_TRUE(Peek(store_).HasKey(c.missing));
+    EXPECT_EQ(s.settei().Connect_Time, 10);
+    EXPECT_EQ(s.windows().Main_Form_X, 0);
+  }
+}
+
+TEST_F(ConfigStoreTest, CheckRegistryFindsSoftwareInAnyCase) {
+  ASSERT_TRUE(StartUp());
+  Peek(store_).Exec("UPDATE reg_key SET name = 'software' WHERE name = 'SOFTWARE'");
+  ConfigStore& s = Start();
+  EXPECT_EQ(s.Choose_Reg_Base(), 1) << "names ignore case, so the upper-case name opens";
+  EXPECT_TRUE(s.Base_Exists());
+  EXPECT_TRUE(s.Settei_Load());
+  EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(ConfigStoreTest, CheckRegistryWithoutSoftwareRefusesToStart) {
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+  };
+  const std::string store = store_;
+  for (const Case& c :
+       {Case{"no SOFTWARE key",
+             [&] {
+               RegOpe(store).Reg_Open(2, "", false);  // a store with its roots only
+               Peek db(store);
+               db.Exec("DELETE FROM reg_key WHERE name = 'SOFTWARE'");
+             }},
+        Case{"not a database",
+             [&] { std::ofstream(store, std::ios::binary) << std::string(2048, 'x'); }},
+        Case{"a folder in its place", [&] { std::filesystem::create_directory(store); }}}) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(store_);
+    c.spoil();
+    messages.clear();
+    ConfigStore& s = Start();
+    EXPECT_EQ(s.Choose_Reg_Base(), 0);
+    EXPECT_EQ(s.Reg_Base(), "software\\MRV\\LW10");
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].type, RecordedMessage::Type::Plain);
+    EXPECT_EQ(messages.messages()[0].text, "レジストリー異常のためＬＷ起動できません。");
+  }
+}
+
+// The source tree ships resources/alarm.wav, so a build finds at least that.
+TEST(FindDefaultAlarmSound, NamesTheProgramsOwnWav) {
+  const std::string found = FindDefaultAlarmSound();
+  EXPECT_TRUE(std::filesystem::is_regular_file(found)) << found;
+  EXPECT_EQ(std::filesystem::path(found).filename(), "alarm.wav");
+}
+
+}  // namespace
+}  // namespace lw
