@@ -1,0 +1,563 @@
+#include "config/ui/LW_Settei_Unit.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "common/AppError.h"
+#include "common/Sjis.h"
+#include "config/ui/RadioGroup.h"
+#include "log/DataAccess.h"
+#include "log/PeriodTotal.h"
+#include "main/ui/ActionGuard.h"
+#include "main/ui/LW_Main_Unit.h"
+
+namespace lw {
+namespace {
+
+constexpr int kClientWidth = 425;
+constexpr int kClientHeight = 392;
+
+// What each number edit accepts and what it falls back to.
+struct EditRule {
+  const char* notDigits;
+  const char* outOfRange;
+  int min;
+  int max;
+  const char* reset;
+};
+
+constexpr EditRule kConnectRule{"接続ディレイタイムは秒を示す\r\n数字でなければなりません。",
+                                "接続ディレイタイムは\r\n最大５９秒までです。", 0, 59, "10"};
+constexpr EditRule kDisconnectRule{"切断用リードタイムは秒を示す\r\n数字でなければなりません。",
+                                   "切断用リードタイムは\r\n最大５９秒までです。", 0, 59, "20"};
+constexpr EditRule kYen10Rule{"１０円で接続できる時間は分を示す\r\n数字でなければなりません。",
+                              "１０円で接続できる時間は\r\n最大１０分までです。", 1, 10, "3"};
+
+constexpr const char* kSoundNameNotStorable =
+    "サウンドファイル名に保存できない文字が含まれています。\r\n"
+    "設定は保存されませんでした。別のファイルを指定して下さい。";
+
+const QString kOpenFilter =
+    QStringLiteral("サウンドファイル (*.wav);;ＭＩＤＩ　　ファイル (*.mid)");
+
+enum class Reading { Number, NotDigits, OutOfRange };
+
+// Left to right up to the first non-digit; the empty text reads as 0.
+Reading ReadNumber(const QString& text, const EditRule& rule, int& value) {
+  std::int64_t number = 0;
+  for (QChar c : text) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return Reading::NotDigits;
+    // Anything this large is out of range already; stop it from overflowing.
+    number = std::min<std::int64_t>(number * 10 + (c.unicode() - u'0'), 1'000'000);
+  }
+  value = static_cast<int>(number);
+  return number < rule.min || number > rule.max ? Reading::OutOfRange : Reading::Number;
+}
+
+int SimebiIndex(int simebi) { return simebi >= 0 && simebi <= 5 ? simebi : -1; }
+
+std::int32_t ClampToInt32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// Whole seconds, whole days included, as the close of a connection stores it.
+std::int32_t TotalSeconds(Duration time) {
+  const std::int64_t days = Nisuu_Text(time).count;
+  const ClockTime t = ClockOf(time);
+  return ClampToInt32(days * 86400 + t.hour * 3600 + t.minute * 60 + t.second);
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* text, int left, int top) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* text, QRect geometry, const char* hint) {
+  auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
+  edit->setGeometry(geometry);
+  edit->setToolTip(QString::fromUtf8(hint));
+  return edit;
+}
+
+QCheckBox* MakeCheck(QWidget* parent, const char* text, QRect geometry, const char* hint) {
+  auto* box = new QCheckBox(QString::fromUtf8(text), parent);
+  box->setGeometry(geometry);
+  if (hint != nullptr) box->setToolTip(QString::fromUtf8(hint));
+  return box;
+}
+
+QPushButton* MakeButton(QWidget* parent, QStyle::StandardPixmap icon, const char* text,
+                        QRect geometry) {
+  auto* button =
+      new QPushButton(parent->style()->standardIcon(icon), QString::fromUtf8(text), parent);
+  button->setGeometry(geometry);
+  button->setAutoDefault(true);  // a focused button takes Enter itself
+  return button;
+}
+
+QGroupBox* MakeGroup(QWidget* parent, const char* title, QRect geometry) {
+  auto* group = new QGroupBox(QString::fromUtf8(title), parent);
+  group->setGeometry(geometry);
+  return group;
+}
+
+}  // namespace
+
+TLW_Settei::TLW_Settei(TLW_Main& main, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      main_(main),
+      config_(main.config()),
+      monitor_(main.monitor()),
+      period_(main.period()),
+      player_(main.services().player),
+      clock_(main.services().clock),
+      messages_(main.services().messages) {
+  OpenDialog1 = [](QWidget* owner, const QString& filter) {
+    return QFileDialog::getOpenFileName(owner, QString(), QString(), filter);
+  };
+  BuildWidgets();
+  ConnectHandlers();
+  FormCreate();
+}
+
+void TLW_Settei::BuildWidgets() {
+  setWindowTitle(QStringLiteral("Lineward設定"));
+  setFixedSize(kClientWidth, kClientHeight);
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPixelSize(12);
+  setFont(font);
+  QPalette face = palette();
+  face.setColor(QPalette::Window, face.color(QPalette::Button));
+  setPalette(face);
+  setAutoFillBackground(true);
+
+  RG_Setuzoku_Kansi =
+      new RadioGroup(QStringLiteral("接続時間監視"),
+                     {QStringLiteral("する"), QStringLiteral("しない（ＬＡＮ接続等）")}, 1,
+                     QRect(10, 10, 141, 71), this);
+  RG_Setuzoku_Kansi->setToolTip(QStringLiteral("ＮＴＴ回線による接続の時”する”にします。"));
+  RG_Setuzoku_Kansi->setItemIndex(0);
+
+  GB_Kansi_Time = MakeGroup(this, "監視環境設定", QRect(170, 10, 226, 76));
+  Label5 = MakeLabel(GB_Kansi_Time, "接続ディレイタイム", 20, 20);
+  Txt_Connect_Time =
+      MakeEdit(GB_Kansi_Time, "10", QRect(145, 15, 26, 20), "回線接続に必要な時間を入力します。");
+  Label6 = MakeLabel(GB_Kansi_Time, "秒", 185, 20);
+  Label1 = MakeLabel(GB_Kansi_Time, "切断用リードタイム", 20, 45);
+  Txt_Disconnect_Time = MakeEdit(GB_Kansi_Time, "20", QRect(145, 45, 26, 20),
+                                 "回線切断操作に必要な時間を入力します。");
+  Label2 = MakeLabel(GB_Kansi_Time, "秒", 185, 50);
+
+  GB_Charge = MakeGroup(this, "料金計算　オプション", QRect(170, 95, 226, 221));
+  CB_Tel_Free = MakeCheck(GB_Charge, "テレホーダイ", QRect(20, 25, 101, 16),
+                          "タイムプラスとの併用もできます。");
+  CB_Tel_Time = MakeCheck(GB_Charge, "タイムプラス", QRect(20, 50, 86, 16),
+                          "ＮＴＴ市外接続の時は設定しないで下さい。");
+  Label3 = MakeLabel(GB_Charge, "１０円で接続できる時間", 15, 80);
+  Txt_10Yen_Time =
+      MakeEdit(GB_Charge, "3", QRect(145, 75, 26, 20), "ＮＴＴの市内通話をベースに考えます。");
+  Label4 = MakeLabel(GB_Charge, "分", 185, 80);
+  Label7 = MakeLabel(GB_Charge, "料金計算　締日", 20, 110);
+  Cmb_Simebi = new QComboBox(GB_Charge);
+  Cmb_Simebi->setEditable(false);
+  Cmb_Simebi->addItems({QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"),
+                        QStringLiteral("20"), QStringLiteral("25"), QStringLiteral("末日")});
+  Cmb_Simebi->setCurrentIndex(-1);  // a list selects its first item unless told otherwise
+  Cmb_Simebi->setGeometry(125, 110, 51, 20);
+  Cmb_Simebi->setToolTip(QStringLiteral("分からないときはＮＴＴに問い合わせて下さい。"));
+  Label8 = MakeLabel(GB_Charge, "日", 185, 115);
+  CB_II_Plan = MakeCheck(GB_Charge, "", QRect(20, 145, 16, 16),
+                         "テレホーダイ・タイムプラスとの併用は契約上できません。");
+  GroupBox1 = MakeGroup(GB_Charge, "ｉ・アイプラン", QRect(40, 140, 151, 46));
+  RB_1200 = new QRadioButton(QStringLiteral("1200"), GroupBox1);
+  RB_1200->setGeometry(15, 17, 56, 16);
+  RB_3000 = new QRadioButton(QStringLiteral("3000"), GroupBox1);
+  RB_3000->setGeometry(85, 15, 51, 21);
+  CB_Total_Disp =
+      MakeCheck(GB_Charge, "当月の累積情報を切断時に表示", QRect(20, 195, 201, 21), nullptr);
+  GB_Charge->hide();
+
+  RG_Sound =
+      new RadioGroup(QStringLiteral("音楽設定"), {QStringLiteral("する"), QStringLiteral("しない")},
+                     2, QRect(10, 315, 141, 36), this);
+  RG_Sound->setToolTip(QStringLiteral("通信切断時間がくると音楽でお知らせします。"));
+  RG_Sound->setItemIndex(0);
+  Txt_Sound_FileName =
+      MakeEdit(this, "", QRect(170, 325, 181, 20), "お好きなＭＩＤＩ等を設定しましょう。");
+  Txt_Sound_FileName->hide();
+  Cmd_Brows = new QPushButton(QStringLiteral("参照"), this);
+  Cmd_Brows->setGeometry(360, 325, 41, 25);
+  Cmd_Brows->hide();
+
+  Cmd_Hozon = MakeButton(this, QStyle::SP_DialogOkButton, "設定保存", QRect(30, 360, 86, 25));
+  Cmd_Hozon->setDefault(true);
+  Cmd_Hozon->setEnabled(false);
+  Cmd_Cancel =
+      MakeButton(this, QStyle::SP_DialogCancelButton, "キャンセル", QRect(170, 360, 86, 25));
+  Cmd_Cancel->setEnabled(false);
+  Cmd_Close = MakeButton(this, QStyle::SP_DialogCloseButton, "閉じる(&C)", QRect(310, 360, 81, 25));
+}
+
+void TLW_Settei::ConnectHandlers() {
+  // Every handler reacts to a change of state, whoever makes it: the rules
+  // below are written to compose through one another.
+  connect(RG_Setuzoku_Kansi, &RadioGroup::itemIndexChanged, this,
+          &TLW_Settei::RG_Setuzoku_KansiClick);
+  connect(RG_Sound, &RadioGroup::itemIndexChanged, this, &TLW_Settei::RG_SoundClick);
+  connect(Txt_Connect_Time, &QLineEdit::textChanged, this, &TLW_Settei::Txt_Connect_TimeChange);
+  connect(Txt_Disconnect_Time, &QLineEdit::textChanged, this,
+          &TLW_Settei::Txt_Disconnect_TimeChange);
+  connect(Txt_10Yen_Time, &QLineEdit::textChanged, this, &TLW_Settei::Txt_10Yen_TimeChange);
+  connect(Cmb_Simebi, &QComboBox::currentIndexChanged, this, &TLW_Settei::Cmb_SimebiChange);
+  connect(Txt_Sound_FileName, &QLineEdit::textChanged, this, &TLW_Settei::Txt_Sound_FileNameChange);
+  connect(CB_Tel_Free, &QCheckBox::toggled, this, &TLW_Settei::CB_Tel_FreeClick);
+  connect(CB_Tel_Time, &QCheckBox::toggled, this, &TLW_Settei::CB_Tel_TimeClick);
+  connect(CB_II_Plan, &QCheckBox::toggled, this, &TLW_Settei::CB_II_PlanClick);
+  connect(RB_1200, &QRadioButton::toggled, this, &TLW_Settei::RB_1200Click);
+  connect(RB_3000, &QRadioButton::toggled, this, &TLW_Settei::RB_3000Click);
+  connect(CB_Total_Disp, &QCheckBox::toggled, this, &TLW_Settei::CB_Total_DispClick);
+  connect(Cmd_Brows, &QPushButton::clicked, this, &TLW_Settei::Cmd_BrowsClick);
+  connect(Cmd_Hozon, &QPushButton::clicked, this, &TLW_Settei::Cmd_HozonClick);
+  connect(Cmd_Cancel, &QPushButton::clicked, this, &TLW_Settei::Cmd_CancelClick);
+  connect(Cmd_Close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TLW_Settei::FormCreate() {
+  Cmd_Hozon->setEnabled(false);
+  Cmd_Cancel->setEnabled(false);
+  Settei_Form_Set();
+  // The filling may leave the groups where they were; the monitor follows
+  // what is shown all the same.
+  monitor_.Kansi_Choice = RG_Setuzoku_Kansi->itemIndex();
+  monitor_.Sound_Choice = RG_Sound->itemIndex();
+  kijun_ = Current();
+  Henkou_Check();
+}
+
+bool TLW_Settei::Settei_Form_Set() {
+  const Kyoutuu_Settei& s = config_.settei();
+  if (s.Setuzoku_Kansi == -1) {
+    RG_Setuzoku_Kansi->setItemIndex(-1);
+  } else {
+    const bool watch = s.Setuzoku_Kansi == 0;
+    RG_Setuzoku_Kansi->setItemIndex(watch ? 0 : 1);
+    GB_Charge->setVisible(watch);
+    GB_Kansi_Time->setVisible(watch);
+  }
+  Txt_Connect_Time->setText(QString::number(s.Connect_Time));
+  Txt_Disconnect_Time->setText(QString::number(s.Disconnect_Time));
+  Txt_10Yen_Time->setText(QString::number(s.Yen10_Time));
+  Cmb_Simebi->setCurrentIndex(SimebiIndex(s.Simebi));
+  if (s.Sound == -1) {
+    RG_Sound->setItemIndex(-1);
+  } else {
+    const bool play = s.Sound == 0;
+    RG_Sound->setItemIndex(play ? 0 : 1);
+    Txt_Sound_FileName->setVisible(play);
+    Cmd_Brows->setVisible(play);
+  }
+  // A stored name that is not CP932 shows the error and leaves the field empty.
+  RunAction(messages_,
+            [&] { Txt_Sound_FileName->setText(QString::fromStdString(ToUtf8(s.Sound_FileName))); });
+  CB_Tel_Free->setChecked(s.Tel_Free);
+  CB_Tel_Time->setChecked(s.Tel_Time);
+  if (s.II_Plan != 0) {
+    SetPlan(s.II_Plan);
+  } else {
+    CB_II_Plan->setChecked(false);
+    ClearRadio(RB_1200);
+    ClearRadio(RB_3000);
+  }
+  CB_Total_Disp->setChecked(s.Total_Disp);
+  return true;
+}
+
+void TLW_Settei::SetPlan(int iiPlan) {
+  CB_II_Plan->setChecked(true);
+  (iiPlan == 1200 ? RB_1200 : RB_3000)->setChecked(true);
+}
+
+void TLW_Settei::ClearRadio(QRadioButton* button) {
+  // Auto-exclusive buttons refuse to be unchecked directly.
+  button->setAutoExclusive(false);
+  button->setChecked(false);
+  button->setAutoExclusive(true);
+}
+
+TLW_Settei::Kijun TLW_Settei::Current() const {
+  Kijun k;
+  k.Setuzoku_Kansi = RG_Setuzoku_Kansi->itemIndex();
+  k.Connect_Time = Txt_Connect_Time->text();
+  k.Disconnect_Time = Txt_Disconnect_Time->text();
+  k.Yen10_Time = Txt_10Yen_Time->text();
+  k.Simebi = Cmb_Simebi->currentText();
+  k.Sound = RG_Sound->itemIndex();
+  k.Sound_FileName = Txt_Sound_FileName->text();
+  k.Tel_Free = CB_Tel_Free->isChecked();
+  k.Tel_Time = CB_Tel_Time->isChecked();
+  k.Total_Disp = CB_Total_Disp->isChecked();
+  k.II_Plan = CB_II_Plan->isChecked();
+  k.RB_1200 = RB_1200->isChecked();
+  k.RB_3000 = RB_3000->isChecked();
+  return k;
+}
+
+bool TLW_Settei::Henkou_Check() {
+  Henkou_Flag = !(Current() == kijun_);
+  Cmd_Hozon->setEnabled(Henkou_Flag);
+  Cmd_Cancel->setEnabled(Henkou_Flag);
+  return Henkou_Flag;
+}
+
+void TLW_Settei::RG_Setuzoku_KansiClick() {
+  monitor_.Kansi_Choice = RG_Setuzoku_Kansi->itemIndex();
+  switch (RG_Setuzoku_Kansi->itemIndex()) {
+    case 0:
+      GB_Charge->show();
+      GB_Kansi_Time->show();
+      break;
+    case 1:
+      GB_Charge->hide();
+      GB_Kansi_Time->hide();
+      break;
+    default:
+      break;
+  }
+  Henkou_Check();
+}
+
+void TLW_Settei::RG_SoundClick() {
+  monitor_.Sound_Choice = RG_Sound->itemIndex();
+  switch (RG_Sound->itemIndex()) {
+    case 0:
+      Cmd_Brows->show();
+      Txt_Sound_FileName->show();
+      break;
+    case 1:
+      Cmd_Brows->hide();
+      Txt_Sound_FileName->hide();
+      break;
+    default:
+      break;
+  }
+  Henkou_Check();
+}
+
+namespace {
+
+// The check every number edit runs on each change of its text. A reset
+// changes the text again, which is checked in its turn and passes.
+template <typename Check>
+void CheckEdit(QLineEdit* edit, const EditRule& rule, MessageService& messages, Check henkou) {
+  int value = 0;
+  switch (ReadNumber(edit->text(), rule, value)) {
+    case Reading::NotDigits:
+      messages.ShowMessage(rule.notDigits);
+      return;
+    case Reading::OutOfRange:
+      messages.ShowMessage(rule.outOfRange);
+      edit->setText(QString::fromUtf8(rule.reset));
+      return;
+    case Reading::Number:
+      henkou();
+      return;
+  }
+}
+
+}  // namespace
+
+void TLW_Settei::Txt_Connect_TimeChange() {
+  CheckEdit(Txt_Connect_Time, kConnectRule, messages_, [this] { Henkou_Check(); });
+}
+
+void TLW_Settei::Txt_Disconnect_TimeChange() {
+  CheckEdit(Txt_Disconnect_Time, kDisconnectRule, messages_, [this] { Henkou_Check(); });
+}
+
+void TLW_Settei::Txt_10Yen_TimeChange() {
+  CheckEdit(Txt_10Yen_Time, kYen10Rule, messages_, [this] { Henkou_Check(); });
+}
+
+void TLW_Settei::Cmb_SimebiChange() { Henkou_Check(); }
+
+void TLW_Settei::Txt_Sound_FileNameChange() { Henkou_Check(); }
+
+void TLW_Settei::CB_Total_DispClick() { Henkou_Check(); }
+
+// テレホーダイ and タイムプラス exclude the plan, in either direction.
+void TLW_Settei::CB_Tel_FreeClick() {
+  CB_II_Plan->setChecked(false);
+  Henkou_Check();
+}
+
+void TLW_Settei::CB_Tel_TimeClick() {
+  CB_II_Plan->setChecked(false);
+  Henkou_Check();
+}
+
+void TLW_Settei::CB_II_PlanClick() {
+  if (CB_II_Plan->isChecked()) {
+    // Unchecking the contracts unchecks the plan box again on the way; the
+    // selection of 1200 checks it once more.
+    CB_Tel_Free->setChecked(false);
+    CB_Tel_Time->setChecked(false);
+    RB_1200->setChecked(true);
+  } else {
+    ClearRadio(RB_1200);
+    ClearRadio(RB_3000);
+  }
+  Henkou_Check();
+}
+
+void TLW_Settei::RB_1200Click(bool checked) {
+  if (checked) CB_II_Plan->setChecked(true);
+  Henkou_Check();
+}
+
+void TLW_Settei::RB_3000Click(bool checked) {
+  if (checked) CB_II_Plan->setChecked(true);
+  Henkou_Check();
+}
+
+void TLW_Settei::Cmd_BrowsClick() {
+  if (!OpenDialog1) return;
+  const QString path = OpenDialog1(this, kOpenFilter);
+  if (path.isEmpty()) return;
+  Txt_Sound_FileName->setText(path);
+  Henkou_Check();
+}
+
+void TLW_Settei::Cmd_HozonClick() {
+  RunAction(messages_, [this] { Hozon(); });
+}
+
+void TLW_Settei::Hozon() {
+  // Nothing is stored unless every number is one the store accepts.
+  int numbers[3] = {0, 0, 0};
+  const std::pair<QLineEdit*, const EditRule*> edits[3] = {{Txt_Connect_Time, &kConnectRule},
+                                                           {Txt_Disconnect_Time, &kDisconnectRule},
+                                                           {Txt_10Yen_Time, &kYen10Rule}};
+  for (int i = 0; i < 3; ++i) {
+    const QString text = edits[i].first->text();
+    const EditRule& rule = *edits[i].second;
+    const Reading reading = ReadNumber(text, rule, numbers[i]);
+    if (text.isEmpty() || reading == Reading::NotDigits) {
+      messages_.ShowMessage(rule.notDigits);
+      return;
+    }
+    if (reading == Reading::OutOfRange) {
+      messages_.ShowMessage(rule.outOfRange);
+      return;
+    }
+  }
+  std::string soundName;
+  try {
+    soundName = FromUtf8(Txt_Sound_FileName->text().toStdString());
+  } catch (const EncodingError&) {
+    messages_.ShowMessage(kSoundNameNotStorable);
+    return;
+  }
+
+  Kyoutuu_Settei& s = config_.settei();
+  s.Setuzoku_Kansi = RG_Setuzoku_Kansi->itemIndex();
+  s.Connect_Time = numbers[0];
+  s.Disconnect_Time = numbers[1];
+  s.Yen10_Time = numbers[2];
+  s.Simebi = Cmb_Simebi->currentIndex();
+  s.Sound = RG_Sound->itemIndex();
+  if (soundName != s.Sound_FileName) player_.SetFileName(ToUtf8(soundName));
+  s.Sound_FileName = soundName;
+  s.Tel_Free = CB_Tel_Free->isChecked();
+  s.Tel_Time = CB_Tel_Time->isChecked();
+  s.II_Plan = !CB_II_Plan->isChecked() ? 0 : RB_1200->isChecked() ? 1200 : 3000;
+  s.Total_Disp = CB_Total_Disp->isChecked();
+
+  // The settings are worth keeping even when the log cannot be totalled;
+  // the old totals stay then and the user learns why.
+  std::string totalsError;
+  try {
+    period_.Set_Kakin_Kikan(clock_, s.Simebi);
+    const Period_Total total = Kikan_Total(LogPath(config_.Data_Folder()),
+                                           period_.kikan().Start_YMD, period_.kikan().End_YMD);
+    s.Total_Dosuu = ClampToInt32(total.units);
+    s.Total_Time = TotalSeconds(total.time);
+  } catch (const std::exception& e) {
+    totalsError = e.what();
+  }
+
+  config_.Settei_Save();
+  kijun_ = Current();
+  Henkou_Check();
+  if (!totalsError.empty()) messages_.ShowError(totalsError);
+}
+
+void TLW_Settei::Cmd_CancelClick() {
+  RG_Setuzoku_Kansi->setItemIndex(kijun_.Setuzoku_Kansi);
+  Txt_Connect_Time->setText(kijun_.Connect_Time);
+  Txt_Disconnect_Time->setText(kijun_.Disconnect_Time);
+  Txt_10Yen_Time->setText(kijun_.Yen10_Time);
+  RG_Sound->setItemIndex(kijun_.Sound);
+  Txt_Sound_FileName->setText(kijun_.Sound_FileName);
+  const Kyoutuu_Settei& s = config_.settei();
+  Cmb_Simebi->setCurrentIndex(SimebiIndex(s.Simebi));
+  CB_Tel_Free->setChecked(s.Tel_Free);
+  CB_Tel_Time->setChecked(s.Tel_Time);
+  if (s.II_Plan != 0) {
+    SetPlan(s.II_Plan);
+  } else {
+    CB_II_Plan->setChecked(false);
+  }
+  CB_Total_Disp->setChecked(s.Total_Disp);
+  Henkou_Check();
+}
+
+void TLW_Settei::FormClose() {
+  config_.windows().Settei_Form_X = x();
+  config_.windows().Settei_Form_Y = y();
+  config_.Window_Config_Save();
+  main_.setEnabled(true);
+}
+
+void TLW_Settei::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();  // hidden, not destroyed
+}
+
+void TLW_Settei::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (Cmd_Hozon->isEnabled()) {
+        Cmd_Hozon->click();
+        return;
+      }
+      break;
+    case Qt::Key_Escape:
+      if (Cmd_Cancel->isEnabled()) {
+        Cmd_Cancel->click();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace lw
