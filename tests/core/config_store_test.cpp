@@ -386,7 +386,7 @@ TEST_F(ConfigStoreTest, CheckRegistryWithoutSoftwareRefusesToStart) {
 }
 
 // The source tree ships resources/alarm.wav, so a build finds at least that.
-TEST(FindDefaultAlarmSound, NamesTheProgramsOwnWav) {
+TEST(ConfigDefaultSound, FindsTheProgramsOwnWav) {
   const std::string found = FindDefaultAlarmSound();
   EXPECT_TRUE(std::filesystem::is_regular_file(found)) << found;
   EXPECT_EQ(std::filesystem::path(found).filename(), "alarm.wav");
