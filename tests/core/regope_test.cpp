@@ -364,5 +364,47 @@ TEST(RegOpe, AStoreLockedByAnotherWriterFailsTheOpen) {
   EXPECT_TRUE(reg.Reg_Open(2, "SOFTWARE", false));
 }
 
+// Sets or clears one variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    if (old != nullptr) old_ = old;
+    had_ = old != nullptr;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+TEST(RegOpe, DefaultPathFollowsTheXdgConfigFolder) {
+  ScopedEnv home("HOME", "/home/user");
+  struct Case {
+    const char* xdg;
+    const char* path;
+  };
+  for (const Case& c : {Case{"/cfg", "/cfg/lineward/registry.sqlite3"},
+                        Case{nullptr, "/home/user/.config/lineward/registry.sqlite3"},
+                        Case{"", "/home/user/.config/lineward/registry.sqlite3"},
+                        Case{"relative/cfg", "/home/user/.config/lineward/registry.sqlite3"}}) {
+    ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
+    EXPECT_EQ(DefaultRegistryPath(), c.path) << (c.xdg == nullptr ? "unset" : c.xdg);
+  }
+}
+
 }  // namespace
 }  // namespace lw
