@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/AppError.h"
 #include "common/Sjis.h"
@@ -17,6 +20,22 @@ namespace {
 constexpr std::size_t kBlock = 1 << 20;
 
 bool IsBlank(unsigned char c) { return c - 1u < 32u; }  // codes 1..32
+
+// The next double quote in [p, end), or end. Fields are short, so 16 bytes at a
+// time inline beats a memchr call; the loads never pass end.
+inline char* FindQuote(char* p, char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  while (end - p >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quote)));
+    if (mask != 0) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  while (p < end && *p != '"') ++p;
+  return p;
+}
 
 const char* FieldName(int pos) {
   static constexpr const char* kNames[] = {"区分",     "開始日時", "終了日時",
@@ -48,64 +67,26 @@ struct Fd {
 
 }  // namespace
 
-bool ParseLogInt(std::string_view text, std::int32_t& value) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  bool negative = false;
-  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  if (p == end) return false;
-  std::uint64_t magnitude = 0;
-  // Unsigned parsing refuses a second sign, blanks and everything else.
-  const auto [stop, ec] = std::from_chars(p, end, magnitude);
-  if (ec != std::errc{} || stop != end) return false;
-  if (magnitude > (negative ? 2147483648u : 2147483647u)) return false;
-  value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
-                   : static_cast<std::int32_t>(magnitude);
-  return true;
-}
-
 void LogRow::Fail(const std::string& what) const {
   throw AppError(*path_ + " の " + std::to_string(line_) + " 行目: " + what);
 }
 
-std::string_view LogRow::Field(int pos) const {
-  if (pos < 1 || static_cast<std::size_t>(pos) > fields_->size()) {
-    Fail("項目が " + std::to_string(fields_->size()) + " 個しかなく、" + std::to_string(pos) +
-         " 番目の項目（" + FieldName(pos) + "）がありません。");
-  }
-  return (*fields_)[static_cast<std::size_t>(pos - 1)];
+void LogRow::FailMissing(int pos) const {
+  Fail("項目が " + std::to_string(fields_->size()) + " 個しかなく、" + std::to_string(pos) +
+       " 番目の項目（" + FieldName(pos) + "）がありません。");
 }
 
-std::int32_t LogRow::IntField(int pos) const {
-  const std::string_view text = Field(pos);
-  std::int32_t value = 0;
-  if (!ParseLogInt(text, value)) {
-    Fail(std::to_string(pos) + " 番目の項目（" + FieldName(pos) + "）" + Shown(text) +
-         "は数値ではありません。");
-  }
-  return value;
+void LogRow::FailNumber(int pos, std::string_view text) const {
+  Fail(std::to_string(pos) + " 番目の項目（" + FieldName(pos) + "）" + Shown(text) +
+       "は数値ではありません。");
 }
 
-std::int32_t LogRow::StartYmd() const {
-  const std::string_view date = Field(2).substr(0, 8);
-  std::int32_t value = 0;
-  if (!ParseLogInt(date, value)) {
-    Fail("開始日時の日付" + Shown(date) + "は数値ではありません。");
-  }
-  return value;
+void LogRow::FailDate(std::string_view date) const {
+  Fail("開始日時の日付" + Shown(date) + "は数値ではありません。");
 }
 
-Duration LogRow::TuusinLength() const {
-  const std::string_view text = Field(4);
-  std::int32_t part[3] = {0, 0, 0};
-  for (int i = 0; i < 3; ++i) {
-    const std::size_t at = static_cast<std::size_t>(3 * i);
-    const std::string_view digits = at < text.size() ? text.substr(at, 2) : std::string_view{};
-    if (!ParseLogInt(digits, part[i])) {
-      Fail("通信時間" + Shown(text) + "は「hh:mm:ss」の数値ではありません。");
-    }
-  }
-  return MakeDuration(part[0], part[1], part[2]);
+void LogRow::FailTuusin(std::string_view text) const {
+  Fail("通信時間" + Shown(text) + "は「hh:mm:ss」の数値ではありません。");
 }
 
 void SplitCsvInPlace(char* p, char* end, std::vector<std::string_view>& out) {
@@ -118,8 +99,9 @@ void SplitCsvInPlace(char* p, char* end, std::vector<std::string_view>& out) {
       start = ++p;
       char* write = nullptr;  // set once a doubled quote moved the text down
       for (;;) {
-        char* q = static_cast<char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
-        char* chunkEnd = q != nullptr ? q : end;
+        char* q = FindQuote(p, end);
+        char* chunkEnd = q;
+        if (q == end) q = nullptr;
         if (write != nullptr) {
           const std::size_t n = static_cast<std::size_t>(chunkEnd - p);
           std::memmove(write, p, n);
@@ -157,6 +139,53 @@ void SplitCsvInPlace(char* p, char* end, std::vector<std::string_view>& out) {
   }
 }
 
+namespace {
+
+// The shape every writer of the log produces, "f1","f2",...,"fn" with no
+// doubled quote, split from a bit mask of its quotes: 16 bytes per compare
+// instead of a branch per byte. Anything else (blanks, bare or doubled-quote
+// fields, lines over 64 bytes) returns false and goes the general way, which
+// gives the same fields for this shape.
+bool SplitPlainQuoted(char* p, char* lineEnd, const char* bufferEnd,
+                      std::vector<std::string_view>& out) {
+#if defined(__SSE2__)
+  const std::size_t len = static_cast<std::size_t>(lineEnd - p);
+  if (len < 2 || len > 64 || *p != '"') return false;
+  const std::size_t chunks = (len + 15) / 16;
+  if (static_cast<std::size_t>(bufferEnd - p) < chunks * 16) return false;  // never read past
+  const __m128i quote = _mm_set1_epi8('"');
+  std::uint64_t quotes = 0;
+  for (std::size_t i = 0; i < chunks; ++i) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    quotes |= static_cast<std::uint64_t>(
+                  static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quote))))
+              << (16 * i);
+  }
+  if (len < 64) quotes &= (std::uint64_t{1} << len) - 1;  // bytes after the line
+  out.clear();
+  while (quotes != 0) {
+    const unsigned open = static_cast<unsigned>(__builtin_ctzll(quotes));
+    quotes &= quotes - 1;
+    if (quotes == 0) return false;  // left open
+    const unsigned close = static_cast<unsigned>(__builtin_ctzll(quotes));
+    quotes &= quotes - 1;
+    out.emplace_back(p + open + 1, close - open - 1);
+    if (close + 1 == len) return true;  // no quote can follow: they are masked to the line
+    // Next must be exactly a comma and the next field's opening quote.
+    if (p[close + 1] != ',' || quotes == 0 ||
+        static_cast<unsigned>(__builtin_ctzll(quotes)) != close + 2) {
+      return false;
+    }
+  }
+  return false;
+#else
+  (void)p, (void)lineEnd, (void)bufferEnd, (void)out;
+  return false;
+#endif
+}
+
+}  // namespace
+
 LogScanner::LogScanner(const std::string& name, LogVisitor visit) : name_(&name), visit_(visit) {}
 
 char* LogScanner::Feed(char* p, char* end, bool last) {
@@ -180,7 +209,7 @@ char* LogScanner::Feed(char* p, char* end, bool last) {
     }
     char* lineEnd = lf;
     if (lineEnd[-1] == '\r') --lineEnd;  // lineEnd > p: *p is no blank
-    SplitCsvInPlace(p, lineEnd, fields_);
+    if (!SplitPlainQuoted(p, lineEnd, end, fields_)) SplitCsvInPlace(p, lineEnd, fields_);
     row.line_ = line_;
     visit_(row);
     p = lf;

@@ -29,6 +29,27 @@
 
 namespace lw {
 
+// Optional '+' or '-', then one or more decimal digits, within 32 bits; no
+// blanks, no locale. Inline: it runs for several fields of every row.
+inline bool ParseLogInt(std::string_view text, std::int32_t& value) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  if (p == end) return false;
+  std::uint64_t magnitude = 0;
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit > 9) return false;
+    magnitude = magnitude * 10 + digit;
+    if (magnitude > 2147483648u) return false;  // stays above once above
+  }
+  if (!negative && magnitude > 2147483647u) return false;
+  value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
+                   : static_cast<std::int32_t>(magnitude);
+  return true;
+}
+
 class LogRow {
  public:
   // The file's path as given, for messages; the 1-based line number in the file.
@@ -41,18 +62,46 @@ class LogRow {
   std::span<const std::string_view> fields() const { return *fields_; }
 
   // 1-based field position as in the log's layout; AppError when the row is shorter.
-  std::string_view Field(int pos) const;
+  std::string_view Field(int pos) const {
+    if (pos < 1 || static_cast<std::size_t>(pos) > fields_->size()) FailMissing(pos);
+    return (*fields_)[static_cast<std::size_t>(pos - 1)];
+  }
   // The whole field read as a number (optional sign, then digits); AppError if not.
-  std::int32_t IntField(int pos) const;
+  std::int32_t IntField(int pos) const {
+    const std::string_view text = Field(pos);
+    std::int32_t value = 0;
+    if (!ParseLogInt(text, value)) FailNumber(pos, text);
+    return value;
+  }
   // The first 8 characters of field 2 (S_Date_Time) read as yyyymmdd.
-  std::int32_t StartYmd() const;
-  // Field 4 (Tuusin): hours from characters 1-2, minutes 4-5, seconds 7-8.
-  Duration TuusinLength() const;
+  std::int32_t StartYmd() const {
+    const std::string_view date = Field(2).substr(0, 8);
+    std::int32_t value = 0;
+    if (!ParseLogInt(date, value)) FailDate(date);
+    return value;
+  }
+  // Field 4 (Tuusin): hours from characters 1-2, minutes 4-5, seconds 7-8, each
+  // read as a number like any field (so a sign is accepted, a blank is not).
+  Duration TuusinLength() const {
+    const std::string_view text = Field(4);
+    std::int32_t part[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+      const std::size_t at = 3 * i;
+      const std::string_view two = at < text.size() ? text.substr(at, 2) : std::string_view{};
+      if (!ParseLogInt(two, part[i])) FailTuusin(text);
+    }
+    return MakeDuration(part[0], part[1], part[2]);
+  }
 
   // Ends the reading action: AppError "<path> の <line> 行目: <what>".
   [[noreturn]] void Fail(const std::string& what) const;
 
  private:
+  [[noreturn, gnu::cold, gnu::noinline]] void FailMissing(int pos) const;
+  [[noreturn, gnu::cold, gnu::noinline]] void FailNumber(int pos, std::string_view text) const;
+  [[noreturn, gnu::cold, gnu::noinline]] void FailDate(std::string_view date) const;
+  [[noreturn, gnu::cold, gnu::noinline]] void FailTuusin(std::string_view text) const;
+
   friend class LogScanner;
   LogRow(const std::string* path, const std::vector<std::string_view>* fields)
       : path_(path), fields_(fields) {}
@@ -76,9 +125,6 @@ void ReadLogMemory(std::span<char> data, const std::string& name, LogVisitor vis
 // views into the same bytes, which it may rewrite to unescape doubled quotes.
 // out is cleared first; its capacity is reused.
 void SplitCsvInPlace(char* begin, char* end, std::vector<std::string_view>& out);
-
-// Optional '+' or '-', then one or more decimal digits, within 32 bits.
-bool ParseLogInt(std::string_view text, std::int32_t& value);
 
 // Incremental form of the loop, for readers that feed their own blocks.
 class LogScanner {
