@@ -212,6 +212,39 @@ void TLW_Settei::BuildWidgets() {
       MakeButton(this, QStyle::SP_DialogCancelButton, "キャンセル", QRect(170, 360, 86, 25));
   Cmd_Cancel->setEnabled(false);
   Cmd_Close = MakeButton(this, QStyle::SP_DialogCloseButton, "閉じる(&C)", QRect(310, 360, 81, 25));
+
+  // Named as designed, for lookups by name.
+  const std::pair<QWidget*, const char*> named[] = {
+      {RG_Setuzoku_Kansi, "RG_Setuzoku_Kansi"},
+      {GB_Kansi_Time, "GB_Kansi_Time"},
+      {Label5, "Label5"},
+      {Txt_Connect_Time, "Txt_Connect_Time"},
+      {Label6, "Label6"},
+      {Label1, "Label1"},
+      {Txt_Disconnect_Time, "Txt_Disconnect_Time"},
+      {Label2, "Label2"},
+      {GB_Charge, "GB_Charge"},
+      {CB_Tel_Free, "CB_Tel_Free"},
+      {CB_Tel_Time, "CB_Tel_Time"},
+      {Label3, "Label3"},
+      {Txt_10Yen_Time, "Txt_10Yen_Time"},
+      {Label4, "Label4"},
+      {Label7, "Label7"},
+      {Cmb_Simebi, "Cmb_Simebi"},
+      {Label8, "Label8"},
+      {CB_II_Plan, "CB_II_Plan"},
+      {GroupBox1, "GroupBox1"},
+      {RB_1200, "RB_1200"},
+      {RB_3000, "RB_3000"},
+      {CB_Total_Disp, "CB_Total_Disp"},
+      {RG_Sound, "RG_Sound"},
+      {Txt_Sound_FileName, "Txt_Sound_FileName"},
+      {Cmd_Brows, "Cmd_Brows"},
+      {Cmd_Hozon, "Cmd_Hozon"},
+      {Cmd_Cancel, "Cmd_Cancel"},
+      {Cmd_Close, "Cmd_Close"},
+  };
+  for (const auto& [widget, name] : named) widget->setObjectName(QString::fromLatin1(name));
 }
 
 void TLW_Settei::ConnectHandlers() {
