@@ -1,6 +1,3 @@
-#include <QApplication>
+#include "main/ui/LinewardApp.h"
 
-int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  return 0;
-}
+int main(int argc, char* argv[]) { return lw::LW14(argc, argv); }

@@ -39,8 +39,8 @@ QString CaptionOf(MsgKind kind) {
 
 void QtMessageService::ShowMessage(const std::string& text) {
   if (scripted_) return recorder_.ShowMessage(text);
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                  QString::fromStdString(text), QMessageBox::Ok, parent_);
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kAppTitle), QString::fromStdString(text),
+                  QMessageBox::Ok, parent_);
   box.exec();
 }
 
@@ -56,8 +56,8 @@ MsgResult QtMessageService::MessageDlg(const std::string& text, MsgKind kind, Ms
 
 void QtMessageService::ShowError(const std::string& text) {
   if (scripted_) return recorder_.ShowError(text);
-  QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
-                  QString::fromStdString(text), QMessageBox::Ok, parent_);
+  QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kAppTitle), QString::fromStdString(text),
+                  QMessageBox::Ok, parent_);
   box.exec();
 }
 

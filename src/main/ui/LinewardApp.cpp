@@ -1,0 +1,42 @@
+#include "main/ui/LinewardApp.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include "common/Clock.h"
+#include "config/ConfigStore.h"
+#include "config/RegOpe.h"
+#include "main/alarm/SdlAlarmPlayer.h"
+#include "main/ui/Fonts.h"
+#include "main/ui/LW_Main_Unit.h"
+#include "main/ui/QtMessageService.h"
+
+namespace lw {
+
+// The current folder, with a trailing "/" removed ("/" itself becomes "").
+std::string CurrentDataFolder() {
+  std::string folder = QDir::currentPath().toStdString();
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+int LW14(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
+  InstallFontSubstitutions();
+
+  SystemClock clock;
+  QtMessageService messages;
+  SdlAlarmPlayer player;
+  RegOpe reg(DefaultRegistryPath());
+  const MainServices services{
+      clock, messages, player, reg, CurrentDataFolder(), FindDefaultAlarmSound()};
+
+  TLW_Main main(services);
+  if (!main.startupOk()) return 1;
+  messages.setParent(&main);
+  main.show();
+  return QApplication::exec();
+}
+
+}  // namespace lw
