@@ -1,0 +1,88 @@
+// lw_watch cpu SECONDS    watch a connection for SECONDS on the real clock and
+//                         print the CPU the process used meanwhile (% of a core)
+// lw_watch shots DIR      watch with one-minute units and take screenshots of the
+//                         window green, yellow and red with /usr/bin/import
+// Both run in a temporary data folder and configuration store.
+
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "common/Clock.h"
+#include "config/ConfigStore.h"
+#include "main/alarm/SdlAlarmPlayer.h"
+#include "main/ui/Fonts.h"
+#include "main/ui/LW_Main_Unit.h"
+#include "main/ui/QtMessageService.h"
+
+namespace {
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void Shot(lw::TLW_Main& main, const QString& file) {
+  main.raise();
+  QApplication::processEvents();
+  const int rc = QProcess::execute(QStringLiteral("/usr/bin/import"),
+                                   {QStringLiteral("-window"), QStringLiteral("root"), file});
+  std::printf("%s %s (%s)\n", rc == 0 ? "wrote" : "FAILED", qPrintable(file),
+              qPrintable(main.Label1->text()));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: lw_watch cpu SECONDS | lw_watch shots DIR\n");
+    return 2;
+  }
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromUtf8(lw::kAppTitle));
+  lw::InstallFontSubstitutions();
+  QTemporaryDir data;
+  const QString mode = QString::fromLocal8Bit(argv[1]);
+  const QString arg = QString::fromLocal8Bit(argv[2]);
+
+  lw::SystemClock clock;
+  lw::QtMessageService messages;
+  lw::SdlAlarmPlayer player;
+  lw::RegOpe reg(data.filePath(QStringLiteral("registry.sqlite3")).toStdString());
+  lw::TLW_Main main(
+      {clock, messages, player, reg, data.path().toStdString(), lw::FindDefaultAlarmSound()});
+  main.move(40, 40);
+  main.show();
+
+  if (mode == QLatin1String("shots")) {
+    // One-minute units without a connect delay: yellow after 10 s, red after 40 s.
+    main.config().settei().Yen10_Time = 1;
+    main.config().settei().Connect_Time = 0;
+    main.LW_Count_StartClick();
+    const QString dir = arg;
+    QTimer::singleShot(3000, [&] { Shot(main, dir + "/main-green.png"); });
+    QTimer::singleShot(16000, [&] { Shot(main, dir + "/main-yellow.png"); });
+    QTimer::singleShot(44000, [&] {
+      Shot(main, dir + "/main-red.png");
+      QApplication::quit();
+    });
+    return QApplication::exec();
+  }
+
+  const int seconds = arg.toInt();
+  main.LW_Count_StartClick();
+  const double before = CpuSeconds();
+  QTimer::singleShot(seconds * 1000, [&] {
+    const double used = CpuSeconds() - before;
+    std::printf("watched %d s: %.3f s CPU = %.3f %% of one core\n", seconds, used,
+                100.0 * used / seconds);
+    QApplication::quit();
+  });
+  return QApplication::exec();
+}
