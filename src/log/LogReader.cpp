@@ -221,6 +221,30 @@ void ReadLogMemory(std::span<char> data, const std::string& name, LogVisitor vis
   scanner.Feed(data.data(), data.data() + data.size(), true);
 }
 
+void ReadLogBlocks(LogSource read, const std::string& name, LogVisitor visit,
+                   std::size_t blockSize) {
+  std::size_t capacity = blockSize < 1 ? 1 : blockSize;
+  std::unique_ptr<char[]> buffer(new char[capacity]);
+  std::size_t held = 0;  // bytes of an unfinished line kept at the front
+  LogScanner scanner(name, visit);
+  for (;;) {
+    if (held == capacity) {  // one line longer than the buffer: grow for it
+      std::unique_ptr<char[]> bigger(new char[capacity * 2]);
+      std::memcpy(bigger.get(), buffer.get(), held);
+      buffer = std::move(bigger);
+      capacity *= 2;
+    }
+    const std::size_t n = read(buffer.get() + held, capacity - held);
+    const bool last = n == 0;
+    char* begin = buffer.get();
+    char* end = begin + held + n;
+    char* rest = scanner.Feed(begin, end, last);
+    if (last || scanner.stopped()) return;
+    held = static_cast<std::size_t>(end - rest);
+    std::memmove(begin, rest, held);
+  }
+}
+
 void ReadLog(const std::string& path, LogVisitor visit) {
   int raw;
   do {
@@ -229,31 +253,16 @@ void ReadLog(const std::string& path, LogVisitor visit) {
   if (raw < 0) throw AppError(path + "ファイルのOPENに失敗しました。");
   const Fd fd{raw};
   ::posix_fadvise(fd.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-
-  std::size_t capacity = kBlock;
-  std::unique_ptr<char[]> buffer(new char[capacity]);
-  std::size_t held = 0;  // bytes of an unfinished line kept at the front
-  LogScanner scanner(path, visit);
-  for (;;) {
-    if (held == capacity) {  // one line longer than the buffer: grow for it
-      std::unique_ptr<char[]> bigger(new char[capacity * 2]);
-      std::memcpy(bigger.get(), buffer.get(), held);
-      buffer = std::move(bigger);
-      capacity *= 2;
+  auto readBlock = [&](char* dest, std::size_t max) -> std::size_t {
+    for (;;) {
+      const ssize_t n = ::read(fd.fd, dest, max);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) {
+        throw AppError(path + "ファイルの読み込みに失敗しました。(" + std::strerror(errno) + ")");
+      }
     }
-    const ssize_t n = ::read(fd.fd, buffer.get() + held, capacity - held);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw AppError(path + "ファイルの読み込みに失敗しました。(" + std::strerror(errno) + ")");
-    }
-    const bool last = n == 0;
-    char* begin = buffer.get();
-    char* end = begin + held + static_cast<std::size_t>(n);
-    char* rest = scanner.Feed(begin, end, last);
-    if (last || scanner.stopped()) return;
-    held = static_cast<std::size_t>(end - rest);
-    std::memmove(begin, rest, held);
-  }
+  };
+  ReadLogBlocks(readBlock, path, visit, kBlock);
 }
 
 }  // namespace lw

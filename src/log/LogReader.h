@@ -117,6 +117,12 @@ using LogVisitor = FunctionRef<void(const LogRow&)>;
 // AppError path + "ファイルのOPENに失敗しました。".
 void ReadLog(const std::string& path, LogVisitor visit);
 
+// The block loop of ReadLog over any source: read(dest, max) fills up to max
+// bytes and returns how many, 0 at the end (errors are the source's to throw).
+using LogSource = FunctionRef<std::size_t(char* dest, std::size_t max)>;
+void ReadLogBlocks(LogSource read, const std::string& name, LogVisitor visit,
+                   std::size_t blockSize = std::size_t{1} << 20);
+
 // The same loop over bytes in memory (modified in place: quoted fields are
 // unescaped where they stand). name stands for the file in messages.
 void ReadLogMemory(std::span<char> data, const std::string& name, LogVisitor visit);

@@ -2,6 +2,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -221,6 +223,36 @@ TEST(LogReader, FileInBlocksMatchesSplitCsvLine) {
   ASSERT_EQ(rows.size(), expected.size());
   EXPECT_TRUE(rows == expected);
   EXPECT_EQ(rows[1].fields, (std::vector<std::string>{"1", "1", "q\"q", "bare"}));
+}
+
+// Small blocks put every line end, CR LF pair, doubled quote and Ctrl-Z on a
+// block boundary somewhere; the rows must not change.
+TEST(LogReader, AnyBlockSizeGivesTheSameRows) {
+  const std::string bytes =
+      "\"1\",\"20240305 21:03:15\",\"x\"\r\n\r\n  \"9\",\"a\"\"b\" , c\n\"1\",\"open\r\n"
+      "\"1\",\"\",\"\"\r\n" +
+      std::string(100, 'L') + "\r\nlast\x1a\"1\"\r\n";
+  const std::vector<ReadRow> expected = ReadAll(bytes);
+  ASSERT_EQ(expected.size(), 6u);
+  EXPECT_EQ(expected[5].fields, std::vector<std::string>{"last"});
+  for (std::size_t block : {1, 2, 3, 5, 16, 64, 1000}) {
+    SCOPED_TRACE(block);
+    std::size_t at = 0;
+    std::vector<ReadRow> rows;
+    ReadLogBlocks(
+        [&](char* dest, std::size_t max) {
+          const std::size_t n = std::min({max, block, bytes.size() - at});
+          std::memcpy(dest, bytes.data() + at, n);
+          at += n;
+          return n;
+        },
+        "mem",
+        [&](const LogRow& row) {
+          rows.push_back({row.line(), {row.fields().begin(), row.fields().end()}});
+        },
+        block);
+    EXPECT_EQ(rows, expected);
+  }
 }
 
 TEST(LogReader, MissingFileNamesIt) {
