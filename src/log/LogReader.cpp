@@ -189,7 +189,7 @@ bool SplitPlainQuoted(char* p, char* lineEnd, const char* bufferEnd,
 LogScanner::LogScanner(const std::string& name, LogVisitor visit) : name_(&name), visit_(visit) {}
 
 char* LogScanner::Feed(char* p, char* end, bool last) {
-  if (stopped_) return end;
+  if (stopped_ || p == end) return end;  // also keeps a null empty span from memchr
   if (char* z = static_cast<char*>(std::memchr(p, 26, static_cast<std::size_t>(end - p)))) {
     end = z;
     last = true;

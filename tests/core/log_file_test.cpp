@@ -49,9 +49,10 @@ const std::string kTen = "\x87\x49";    // ⑩
 const std::string kOver = "\x92\xB4";   // 超
 
 std::string Row(const std::string& kubun, const std::string& start, const std::string& tuusin,
-                const std::string& dosuu, const std::string& mark = kSpace) {
-  return "\"" + kubun + "\",\"" + start + "\",\"" + start + "\",\"" + tuusin + "\",\"" + dosuu +
-         "\",\"" + mark + "\"\r\n";
+                const std::string& dosuu, const std::string& mark = kSpace,
+                const std::string& end = "") {
+  return "\"" + kubun + "\",\"" + start + "\",\"" + (end.empty() ? start : end) + "\",\"" + tuusin +
+         "\",\"" + dosuu + "\",\"" + mark + "\"\r\n";
 }
 
 TEST(LogCreate, LeavesZeroBytesAndReportsAMissingFolder) {
@@ -309,9 +310,10 @@ TEST(KikanTotal, SumsConnectionRowsStartingInTheRange) {
   log += Row("9", "20240300 00:00:00", "09:00:00", "500");  // aggregate, day 00: outside
   log += Row("9", "20240310 00:00:00", "09:00:00", "500");  // aggregate inside: never counted
   log += "\r\n\r\n";
-  log += Row("1", "20240405 23:50:00", "01:10:05", "25", kOne);  // last day, 25 h: adds 1:10:05
-  log += Row("1", "20240406 00:00:00", "00:00:10", "7");         // day after
-  log += Row(" 1", "20240320 10:00:00", "00:00:10", "7");        // quoted " 1" is not "1"
+  // started on the last day, ended after it, 25 h: adds only 1:10:05
+  log += Row("1", "20240405 23:50:00", "01:10:05", "25", kOne, "20240407 01:00:05");
+  log += Row("1", "20240406 00:00:00", "00:00:10", "7");   // day after
+  log += Row(" 1", "20240320 10:00:00", "00:00:10", "7");  // quoted " 1" is not "1"
   Put(dir.Log(), log);
   const Period_Total t = Kikan_Total(dir.Log(), 20240306, 20240405);
   EXPECT_EQ(t.units, 3 + 25);
