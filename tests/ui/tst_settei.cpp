@@ -177,13 +177,23 @@ void ClickAll(TLW_Settei& d, const QString& tokens) {
   for (const QString& t : tokens.split(QLatin1Char(' '), Qt::SkipEmptyParts)) Click(ButtonOf(d, t));
 }
 
+// Types text key by key; QTest::keyClicks cannot send characters beyond Latin-1.
+void Type(QWidget* widget, const QString& text) {
+  for (QChar c : text) {
+    if (c.unicode() < 0x80)
+      QTest::keyClick(widget, c.toLatin1());
+    else
+      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
 // Replaces the text as a user would: select all, then type (or erase).
 void Retype(QLineEdit* edit, const QString& keys) {
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
   if (keys.isEmpty())
     QTest::keyClick(edit, Qt::Key_Backspace);
   else
-    QTest::keyClicks(edit, keys);
+    Type(edit, keys);
 }
 
 QLineEdit* EditNamed(TLW_Settei& d, const QString& name) {
@@ -252,6 +262,7 @@ class TestSettei : public QObject {
         QVERIFY(group->rect().contains(group->button(i)->geometry()));
 
     QVERIFY(d.Cmd_Hozon->isDefault());
+    QCOMPARE(d.Cmd_Close->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
     for (QPushButton* b : {d.Cmd_Hozon, d.Cmd_Cancel, d.Cmd_Close}) QVERIFY(!b->icon().isNull());
   }
 
@@ -428,10 +439,11 @@ class TestSettei : public QObject {
     QTest::newRow("60 stops at the 0") << "Txt_Connect_Time"
                                        << "60"
                                        << "10" << QStringList{kConnectRange} << false;
-    QTest::newRow("65: reset, then 5 typed on")
+    // Typing goes on after the reset: "10" + "5" is out of range again.
+    QTest::newRow("605: reset, then 5 typed on")
         << "Txt_Connect_Time"
-        << "65"
-        << "105" << QStringList{kConnectRange, kConnectRange} << false;
+        << "605"
+        << "10" << QStringList{kConnectRange, kConnectRange} << false;
     QTest::newRow("59 accepted") << "Txt_Connect_Time"
                                  << "59"
                                  << "59" << QStringList{} << true;
@@ -600,7 +612,7 @@ class TestSettei : public QObject {
     e.start();
     e.dlg->show();
     TLW_Settei& d = *e.dlg;
-    QTest::keyClicks(d.Txt_Sound_FileName, "x");
+    Type(d.Txt_Sound_FileName, "x");
     QVERIFY(d.Henkou_Flag);
     QTest::keyClick(d.Txt_Sound_FileName, Qt::Key_Backspace);
     QVERIFY(!d.Henkou_Flag);
@@ -613,7 +625,7 @@ class TestSettei : public QObject {
 
     Retype(d.Txt_Disconnect_Time, "2");
     QVERIFY(d.Cmd_Cancel->isEnabled());
-    QTest::keyClicks(d.Txt_Disconnect_Time, "0");
+    Type(d.Txt_Disconnect_Time, "0");
     QCOMPARE(Describe(e), Expect(""));
   }
 
@@ -743,7 +755,7 @@ class TestSettei : public QObject {
       // An emptied seconds field cannot be saved; 0 is typed to go on.
       Click(d.Cmd_Hozon);
       QCOMPARE(Plain(e.f).last(), kDisconnectDigits);
-      QTest::keyClicks(d.Txt_Disconnect_Time, "0");
+      Type(d.Txt_Disconnect_Time, "0");
     }
     if (byEnter)
       QTest::keyClick(d.Txt_Connect_Time, Qt::Key_Return);
@@ -1010,7 +1022,7 @@ class TestSettei : public QObject {
     QVERIFY(e.dlg->isEnabled());
     Click(e.dlg->CB_Tel_Free);
     e.dlg->move(77, 88);
-    QTest::keyClick(e.dlg.get(), Qt::Key_C, Qt::AltModifier);
+    Click(e.dlg->Cmd_Close);
     QVERIFY(!e.dlg->isVisible());
     QVERIFY(e.main->isEnabled());
     QCOMPARE(e.main->config().windows().Settei_Form_X, 77);
