@@ -38,11 +38,12 @@ inline bool ParseLogInt(std::string_view text, std::int32_t& value) {
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   if (p == end) return false;
   std::uint64_t magnitude = 0;
+  const bool mayOverflow = end - p > 9;  // nine digits always fit
   for (; p != end; ++p) {
     const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
     if (digit > 9) return false;
     magnitude = magnitude * 10 + digit;
-    if (magnitude > 2147483648u) return false;  // stays above once above
+    if (mayOverflow && magnitude > 2147483648u) return false;  // stays above once above
   }
   if (!negative && magnitude > 2147483647u) return false;
   value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
@@ -84,6 +85,14 @@ class LogRow {
   // read as a number like any field (so a sign is accepted, a blank is not).
   Duration TuusinLength() const {
     const std::string_view text = Field(4);
+    if (text.size() >= 8) {  // the usual "hh:mm:ss": six digits, read directly
+      const auto d = [&](std::size_t i) {
+        return static_cast<unsigned>(static_cast<unsigned char>(text[i])) - unsigned{'0'};
+      };
+      if (d(0) <= 9 && d(1) <= 9 && d(3) <= 9 && d(4) <= 9 && d(6) <= 9 && d(7) <= 9) {
+        return MakeDuration(d(0) * 10 + d(1), d(3) * 10 + d(4), d(6) * 10 + d(7));
+      }
+    }
     std::int32_t part[3];
     for (std::size_t i = 0; i < 3; ++i) {
       const std::size_t at = 3 * i;
