@@ -1,7 +1,8 @@
 // lw_watch cpu SECONDS    watch a connection for SECONDS on the real clock and
 //                         print the CPU the process used meanwhile (% of a core)
-// lw_watch shots DIR      watch with one-minute units and take screenshots of the
-//                         window green, yellow and red with /usr/bin/import
+// lw_watch shots DIR      take screenshots with /usr/bin/import: the settings
+//                         dialog, then the main window green, yellow and red while
+//                         watching with one-minute units
 // Both run in a temporary data folder and configuration store.
 
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 
 #include "common/Clock.h"
 #include "config/ConfigStore.h"
+#include "config/ui/LW_Settei_Unit.h"
 #include "main/alarm/SdlAlarmPlayer.h"
 #include "main/ui/Fonts.h"
 #include "main/ui/LW_Main_Unit.h"
@@ -58,18 +60,27 @@ int main(int argc, char* argv[]) {
   lw::RegOpe reg(data.filePath(QStringLiteral("registry.sqlite3")).toStdString());
   lw::TLW_Main main(
       {clock, messages, player, reg, data.path().toStdString(), lw::FindDefaultAlarmSound()});
+  lw::TLW_Settei settei(main);
+  main.setSetteiWindow(&settei);
   main.move(40, 40);
   main.show();
 
   if (mode == QLatin1String("shots")) {
-    // One-minute units without a connect delay: yellow after 10 s, red after 40 s.
-    main.config().settei().Yen10_Time = 1;
-    main.config().settei().Connect_Time = 0;
-    main.LW_Count_StartClick();
     const QString dir = arg;
-    QTimer::singleShot(3000, [&] { Shot(main, dir + "/main-green.png"); });
-    QTimer::singleShot(16000, [&] { Shot(main, dir + "/main-yellow.png"); });
-    QTimer::singleShot(44000, [&] {
+    main.config().windows().Settei_Form_X = 200;
+    main.config().windows().Settei_Form_Y = 40;
+    main.M_Settei_DispClick();
+    QTimer::singleShot(1500, [&] {
+      Shot(main, dir + "/settings.png");
+      settei.close();
+      // One-minute units without a connect delay: yellow after 10 s, red after 40 s.
+      main.config().settei().Yen10_Time = 1;
+      main.config().settei().Connect_Time = 0;
+      main.LW_Count_StartClick();
+    });
+    QTimer::singleShot(4500, [&] { Shot(main, dir + "/main-green.png"); });
+    QTimer::singleShot(17500, [&] { Shot(main, dir + "/main-yellow.png"); });
+    QTimer::singleShot(45500, [&] {
       Shot(main, dir + "/main-red.png");
       QApplication::quit();
     });

@@ -57,6 +57,8 @@ TLW_Main::TLW_Main(const MainServices& services)
   setFont(GothicFont("ＭＳ Ｐゴシック", 12, false));
   BuildWidgets();
   BuildMenus();
+  // Single border, not resizable: the client area below the menu bar is fixed.
+  setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
   FormCreate();
   render();
 }

@@ -6,6 +6,7 @@
 #include "common/Clock.h"
 #include "config/ConfigStore.h"
 #include "config/RegOpe.h"
+#include "config/ui/LW_Settei_Unit.h"
 #include "main/alarm/SdlAlarmPlayer.h"
 #include "main/ui/Fonts.h"
 #include "main/ui/LW_Main_Unit.h"
@@ -35,6 +36,9 @@ int LW14(int argc, char* argv[]) {
   TLW_Main main(services);
   if (!main.startupOk()) return 1;
   messages.setParent(&main);
+  // Not a child of the main window: that one is disabled while this is open.
+  TLW_Settei settei(main);
+  main.setSetteiWindow(&settei);
   main.show();
   return QApplication::exec();
 }
