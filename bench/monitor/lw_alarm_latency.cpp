@@ -64,11 +64,7 @@ bool Once(lw::SdlAlarmPlayer& player, Run& run) {
     return false;
   }
   const std::int64_t t1 = NowNs();
-  static bool hooked = false;  // the mixer exists only after the first Open
-  if (!hooked) {
-    Mix_SetPostMix(PostMix, nullptr);
-    hooked = true;
-  }
+  Mix_SetPostMix(PostMix, nullptr);  // the mixer exists only after an Open
   const std::int64_t deadline = t0 + 5'000'000'000LL;
   while (g_firstSoundNs.load() == 0 && NowNs() < deadline)
     std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -104,9 +100,20 @@ int main(int argc, char** argv) {
   lw::testsound::WriteMidi(mid);
   lw::testsound::WriteMidi(mid2);
 
-  lw::SdlAlarmPlayer player;
   int status = 0;
   std::printf("driver %s, %d runs each\n", getenv("SDL_AUDIODRIVER"), runs);
+  {
+    // The first alarm of a run: the file was named at start-up and the red
+    // zone comes tens of seconds later; 3 s leave the preparation time.
+    lw::SdlAlarmPlayer fresh;
+    fresh.SetFileName(mid);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    Run r{};
+    if (!Once(fresh, r)) status = 1;
+    std::printf("%-15s first of a run, prepared: open+play %7.1f ms, sound %7.1f ms\n", "MIDI",
+                r.callMs, r.soundMs);
+  }
+  lw::SdlAlarmPlayer player;
   // "MIDI, new file": each alarm names another file than the one before,
   // so the song is made afresh (the soundfont stays loaded).
   struct Case {

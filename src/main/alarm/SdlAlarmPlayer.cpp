@@ -71,6 +71,7 @@ std::string SdlReason(const char* what) {
 SdlAlarmPlayer::SdlAlarmPlayer(std::string soundFont) : soundFont_(std::move(soundFont)) {}
 
 SdlAlarmPlayer::~SdlAlarmPlayer() {
+  WaitForPreparation();
   Close();
   if (song_) Mix_FreeMusic(song_);
   if (keeper_) Mix_FreeMusic(keeper_);
@@ -79,6 +80,26 @@ SdlAlarmPlayer::~SdlAlarmPlayer() {
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
+}
+
+void SdlAlarmPlayer::WaitForPreparation() const {
+  if (preparation_.joinable()) preparation_.join();
+}
+
+void SdlAlarmPlayer::SetFileName(const std::string& utf8Path) {
+  WaitForPreparation();
+  fileName_ = utf8Path;
+  const std::string ext = LowerExtension(fileName_);
+  if (ext != ".mid" && ext != ".midi") return;
+  // Failures are left for Open to find and report when the alarm is due.
+  preparation_ = std::thread([this, ext] {
+    std::string ignored;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(fileName_, ec) && EnsureAudio(ignored))
+      LoadSong(ext, ignored);
+    // SDL keeps per-thread data (its error text) that only its own threads free.
+    SDL_TLSCleanup();
+  });
 }
 
 bool SdlAlarmPlayer::EnsureAudio(std::string& error) {
@@ -117,6 +138,7 @@ bool SdlAlarmPlayer::EnsureSoundFont(std::string& error) {
 }
 
 bool SdlAlarmPlayer::Open(std::string& error) {
+  WaitForPreparation();
   Close();
   if (fileName_.empty()) {
     error = "no sound file is set";
@@ -137,16 +159,20 @@ bool SdlAlarmPlayer::Open(std::string& error) {
     }
     return true;
   }
-  // MIDI (or whatever else SDL_mixer recognises by content). Making a
-  // FluidSynth song takes tens of milliseconds even with the soundfont
-  // cached, so the last song is kept while its file is unchanged.
+  if (!LoadSong(ext, error)) return false;
+  songOpen_ = true;
+  return true;
+}
+
+// MIDI (or whatever else SDL_mixer recognises by content). Making a
+// FluidSynth song takes tens of milliseconds even with the soundfont
+// cached, so the last song is kept while its file is unchanged.
+bool SdlAlarmPlayer::LoadSong(const std::string& ext, std::string& error) {
+  std::error_code ec;
   const auto size = std::filesystem::file_size(fileName_, ec);
   const auto mtime = std::filesystem::last_write_time(fileName_, ec);
   const SongKey key{fileName_, ec ? 0 : size, ec ? 0 : mtime.time_since_epoch().count()};
-  if (song_ && key == songKey_) {
-    songOpen_ = true;
-    return true;
-  }
+  if (song_ && key == songKey_) return true;
   if (song_) Mix_FreeMusic(song_);
   song_ = nullptr;
   if ((ext == ".mid" || ext == ".midi") && !LooksLikeMidi(fileName_, error)) return false;
@@ -159,11 +185,11 @@ bool SdlAlarmPlayer::Open(std::string& error) {
     return false;
   }
   songKey_ = key;
-  songOpen_ = true;
   return true;
 }
 
 bool SdlAlarmPlayer::Play(std::string& error) {
+  WaitForPreparation();
   if (chunk_) {
     channel_ = Mix_PlayChannel(-1, chunk_, 0);
     if (channel_ < 0) {
@@ -189,18 +215,21 @@ bool SdlAlarmPlayer::Play(std::string& error) {
 }
 
 bool SdlAlarmPlayer::IsPlaying() const {
+  WaitForPreparation();
   if (chunk_) return channel_ >= 0 && Mix_Playing(channel_) != 0;
   if (songOpen_) return Mix_PlayingMusic() != 0;
   return false;
 }
 
 void SdlAlarmPlayer::Stop() {
+  WaitForPreparation();
   if (chunk_ && channel_ >= 0) Mix_HaltChannel(channel_);
   channel_ = -1;
   if (songOpen_) Mix_HaltMusic();
 }
 
 void SdlAlarmPlayer::Close() {
+  WaitForPreparation();
   Stop();
   if (chunk_) Mix_FreeChunk(chunk_);
   chunk_ = nullptr;

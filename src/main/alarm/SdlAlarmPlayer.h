@@ -2,14 +2,18 @@
 // AlarmPlayer on SDL2_mixer: WAV, and MIDI through FluidSynth with the
 // system's General MIDI soundfont.
 //
-// The audio device is opened at the first Open, not at start-up, so that a
-// machine without sound still runs the program; it stays open until the
-// player is destroyed. A failure of any step comes back as false with a
+// Naming a MIDI file opens the audio device and loads the soundfont and the
+// song on a background thread, so that even the first alarm of a run starts
+// at once; every other call waits for that preparation first. A WAV file
+// opens the device at its first Open. A machine without sound still runs
+// the program: the failure is reported when the alarm is due. The device
+// stays open until the player is destroyed. A failure of any step comes back as false with a
 // reason (SDL's, where it has one). The soundfont and the last MIDI song
 // stay loaded between alarms so that a repeated alarm starts at once.
 
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "main/AlarmPlayer.h"
 
@@ -30,7 +34,7 @@ class SdlAlarmPlayer final : public AlarmPlayer {
   SdlAlarmPlayer(const SdlAlarmPlayer&) = delete;
   SdlAlarmPlayer& operator=(const SdlAlarmPlayer&) = delete;
 
-  void SetFileName(const std::string& utf8Path) override { fileName_ = utf8Path; }
+  void SetFileName(const std::string& utf8Path) override;
   const std::string& FileName() const override { return fileName_; }
   bool Open(std::string& error) override;
   bool Play(std::string& error) override;
@@ -43,6 +47,8 @@ class SdlAlarmPlayer final : public AlarmPlayer {
  private:
   bool EnsureAudio(std::string& error);
   bool EnsureSoundFont(std::string& error);
+  bool LoadSong(const std::string& ext, std::string& error);
+  void WaitForPreparation() const;
 
   struct SongKey {
     std::string path;
@@ -59,7 +65,8 @@ class SdlAlarmPlayer final : public AlarmPlayer {
   Mix_Music* song_ = nullptr;  // MIDI and whatever else SDL_mixer knows; kept after Close
   SongKey songKey_;            // the file song_ was made from
   bool songOpen_ = false;
-  Mix_Music* keeper_ = nullptr;  // a tiny MIDI that keeps the soundfont in memory
+  Mix_Music* keeper_ = nullptr;      // a tiny MIDI that keeps the soundfont in memory
+  mutable std::thread preparation_;  // joined before any other use of the members
 };
 
 }  // namespace lw
