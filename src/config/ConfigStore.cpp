@@ -20,6 +20,41 @@ constexpr const char* kVersion = "1.4";
 constexpr const char* kRepairText =
     "Lineward Version 1.4 の REGISTORY が異常です。\r\n今すぐ　REGISTORY　を修復しますか？";
 
+// The window positions, in the one order every load, save and repair uses.
+constexpr struct {
+  const char* name;
+  std::int32_t Window_Config::*field;
+} kWindowValues[] = {
+    {"Main_Form_X", &Window_Config::Main_Form_X},
+    {"Main_Form_Y", &Window_Config::Main_Form_Y},
+    {"Settei_Form_X", &Window_Config::Settei_Form_X},
+    {"Settei_Form_Y", &Window_Config::Settei_Form_Y},
+    {"Disp_Form_X", &Window_Config::Disp_Form_X},
+    {"Disp_Form_Y", &Window_Config::Disp_Form_Y},
+    {"Edit_Form_X", &Window_Config::Edit_Form_X},
+    {"Edit_Form_Y", &Window_Config::Edit_Form_Y},
+};
+
+// What a repair stores.
+Kyoutuu_Settei Defaults(std::string soundFileName) {
+  Kyoutuu_Settei d;
+  d.Sound_FileName = std::move(soundFileName);
+  d.Setuzoku_Kansi = 0;
+  d.Connect_Time = 10;
+  d.Disconnect_Time = 20;
+  d.Yen10_Time = 3;
+  d.Simebi = 0;
+  d.Sound = 0;
+  d.Tel_Free = false;
+  d.Tel_Time = false;
+  d.Total_Disp = false;
+  d.II_Plan = 0;
+  d.Total_Time = 0;
+  d.Total_Dosuu = 0;
+  d.Exe_Version = kVersion;
+  return d;
+}
+
 bool IsFile(const std::string& path) {
   struct stat st {};
   return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
@@ -100,14 +135,7 @@ bool ConfigStore::Settei_Load() {
     Repair_Question();
     return false;
   }
-  reg_.Reg_Read_Int("Main_Form_X", windows_.Main_Form_X);
-  reg_.Reg_Read_Int("Main_Form_Y", windows_.Main_Form_Y);
-  reg_.Reg_Read_Int("Settei_Form_X", windows_.Settei_Form_X);
-  reg_.Reg_Read_Int("Settei_Form_Y", windows_.Settei_Form_Y);
-  reg_.Reg_Read_Int("Disp_Form_X", windows_.Disp_Form_X);
-  reg_.Reg_Read_Int("Disp_Form_Y", windows_.Disp_Form_Y);
-  reg_.Reg_Read_Int("Edit_Form_X", windows_.Edit_Form_X);
-  reg_.Reg_Read_Int("Edit_Form_Y", windows_.Edit_Form_Y);
+  for (const auto& v : kWindowValues) reg_.Reg_Read_Int(v.name, windows_.*v.field);
   reg_.Reg_Close();
 
   if (!OpenSubkey("EXECUTE")) {
@@ -142,14 +170,7 @@ bool ConfigStore::Window_Config_Save() {
     Repair_Question();
     return false;
   }
-  reg_.Reg_Write_Int("Main_Form_X", windows_.Main_Form_X);
-  reg_.Reg_Write_Int("Main_Form_Y", windows_.Main_Form_Y);
-  reg_.Reg_Write_Int("Settei_Form_X", windows_.Settei_Form_X);
-  reg_.Reg_Write_Int("Settei_Form_Y", windows_.Settei_Form_Y);
-  reg_.Reg_Write_Int("Disp_Form_X", windows_.Disp_Form_X);
-  reg_.Reg_Write_Int("Disp_Form_Y", windows_.Disp_Form_Y);
-  reg_.Reg_Write_Int("Edit_Form_X", windows_.Edit_Form_X);
-  reg_.Reg_Write_Int("Edit_Form_Y", windows_.Edit_Form_Y);
+  WriteWindowValues(windows_);
   reg_.Reg_Close();
   return true;
 }
@@ -159,22 +180,31 @@ bool ConfigStore::Settei_Save() {
     Repair_Question();
     return false;
   }
-  reg_.Reg_Write_Str("Sound_FileName", settei_.Sound_FileName);
-  reg_.Reg_Write_Int("Setuzoku_Kansi", settei_.Setuzoku_Kansi);
-  reg_.Reg_Write_Int("Connect_Time", settei_.Connect_Time);
-  reg_.Reg_Write_Int("Disconnect_Time", settei_.Disconnect_Time);
-  reg_.Reg_Write_Int("10Yen_Time", settei_.Yen10_Time);
-  reg_.Reg_Write_Int("Simebi", settei_.Simebi);
-  reg_.Reg_Write_Int("Sound", settei_.Sound);
-  reg_.Reg_Write_Bool("Tel_Free", settei_.Tel_Free);
-  reg_.Reg_Write_Bool("Tel_Time", settei_.Tel_Time);
-  reg_.Reg_Write_Bool("Total_Disp", settei_.Total_Disp);
-  reg_.Reg_Write_Int("II_Plan", settei_.II_Plan);
-  reg_.Reg_Write_Int("Total_Time", settei_.Total_Time);
-  reg_.Reg_Write_Int("Total_Dosuu", settei_.Total_Dosuu);
-  reg_.Reg_Write_Str("Exe_Version", settei_.Exe_Version);
+  WriteExecuteValues(settei_);
   reg_.Reg_Close();
   return true;
+}
+
+void ConfigStore::WriteWindowValues(const Window_Config& windows) {
+  for (const auto& v : kWindowValues) reg_.Reg_Write_Int(v.name, windows.*v.field);
+}
+
+// Saves and repairs write the settings in this one order.
+void ConfigStore::WriteExecuteValues(const Kyoutuu_Settei& s) {
+  reg_.Reg_Write_Str("Sound_FileName", s.Sound_FileName);
+  reg_.Reg_Write_Int("Setuzoku_Kansi", s.Setuzoku_Kansi);
+  reg_.Reg_Write_Int("Connect_Time", s.Connect_Time);
+  reg_.Reg_Write_Int("Disconnect_Time", s.Disconnect_Time);
+  reg_.Reg_Write_Int("10Yen_Time", s.Yen10_Time);
+  reg_.Reg_Write_Int("Simebi", s.Simebi);
+  reg_.Reg_Write_Int("Sound", s.Sound);
+  reg_.Reg_Write_Bool("Tel_Free", s.Tel_Free);
+  reg_.Reg_Write_Bool("Tel_Time", s.Tel_Time);
+  reg_.Reg_Write_Bool("Total_Disp", s.Total_Disp);
+  reg_.Reg_Write_Int("II_Plan", s.II_Plan);
+  reg_.Reg_Write_Int("Total_Time", s.Total_Time);
+  reg_.Reg_Write_Int("Total_Dosuu", s.Total_Dosuu);
+  reg_.Reg_Write_Str("Exe_Version", s.Exe_Version);
 }
 
 std::string ConfigStore::DefaultSoundName() const {
@@ -188,31 +218,11 @@ std::string ConfigStore::DefaultSoundName() const {
 
 bool ConfigStore::Registry_Repair() {
   reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\WINDOW_CONFIG", true);
-  reg_.Reg_Write_Int("Main_Form_X", 0);
-  reg_.Reg_Write_Int("Main_Form_Y", 0);
-  reg_.Reg_Write_Int("Settei_Form_X", 0);
-  reg_.Reg_Write_Int("Settei_Form_Y", 0);
-  reg_.Reg_Write_Int("Disp_Form_X", 0);
-  reg_.Reg_Write_Int("Disp_Form_Y", 0);
-  reg_.Reg_Write_Int("Edit_Form_X", 0);
-  reg_.Reg_Write_Int("Edit_Form_Y", 0);
+  WriteWindowValues(Window_Config{});
   reg_.Reg_Close();
 
   reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\EXECUTE", true);
-  reg_.Reg_Write_Str("Sound_FileName", DefaultSoundName());
-  reg_.Reg_Write_Int("Setuzoku_Kansi", 0);
-  reg_.Reg_Write_Int("Connect_Time", 10);
-  reg_.Reg_Write_Int("Disconnect_Time", 20);
-  reg_.Reg_Write_Int("10Yen_Time", 3);
-  reg_.Reg_Write_Int("Simebi", 0);
-  reg_.Reg_Write_Int("Sound", 0);
-  reg_.Reg_Write_Bool("Tel_Free", false);
-  reg_.Reg_Write_Bool("Tel_Time", false);
-  reg_.Reg_Write_Bool("Total_Disp", false);
-  reg_.Reg_Write_Int("II_Plan", 0);
-  reg_.Reg_Write_Int("Total_Time", 0);
-  reg_.Reg_Write_Int("Total_Dosuu", 0);
-  reg_.Reg_Write_Str("Exe_Version", kVersion);
+  WriteExecuteValues(Defaults(DefaultSoundName()));
   reg_.Reg_Close();
 
   Settei_Load();

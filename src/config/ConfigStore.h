@@ -43,6 +43,8 @@ class ConfigStore {
 
  private:
   bool OpenSubkey(const char* subkey);
+  void WriteWindowValues(const Window_Config& windows);
+  void WriteExecuteValues(const Kyoutuu_Settei& settei);
   void Upgrade_Log();
   std::string DefaultSoundName() const;
 
