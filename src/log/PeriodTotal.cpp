@@ -1,5 +1,8 @@
 #include "log/PeriodTotal.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "log/KakinKikan.h"
 #include "log/LogReader.h"
 
@@ -8,6 +11,22 @@ namespace lw {
 Nisuu Nisuu_Text(Duration length) {
   const std::int64_t days = WholeDays(length);
   return {days, std::string(days <= 10 ? Nisuu_Marks[static_cast<std::size_t>(days)] : kNisuuOver)};
+}
+
+namespace {
+
+std::int32_t ClampToInt32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+Stored_Totals To_Stored_Totals(const Period_Total& total) {
+  const std::int64_t days = Nisuu_Text(total.time).count;
+  const ClockTime t = ClockOf(total.time);
+  return {ClampToInt32(days * 86400 + t.hour * 3600 + t.minute * 60 + t.second),
+          ClampToInt32(total.units)};
 }
 
 Period_Total Kikan_Total(const std::string& logPath, int startYmd, int endYmd) {

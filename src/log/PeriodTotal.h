@@ -34,6 +34,14 @@ struct Period_Total {
   Duration time = 0;  // sum of Tuusin, without the rows' whole days
 };
 
+// The totals as the settings keep them (Total_Time, Total_Dosuu): whole
+// seconds with the whole days included, each held to 32 bits.
+struct Stored_Totals {
+  std::int32_t Total_Time = 0;
+  std::int32_t Total_Dosuu = 0;
+};
+Stored_Totals To_Stored_Totals(const Period_Total& total);
+
 // Sums Dosuu and Tuusin of the rows of kind "1" whose start date lies in
 // [startYmd, endYmd]. A missing log or an unusable row throws AppError whose
 // text names the file, the line and the fault.

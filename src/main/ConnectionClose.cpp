@@ -78,10 +78,9 @@ void Close_Connection(Monitor& monitor, ConfigStore& config, BillingPeriod& peri
   }
 
   const Nisuu days = Nisuu_Text(total.time);
-  const ClockTime c = ClockOf(total.time);
-  settei.Total_Time =
-      static_cast<std::int32_t>(days.count * 86400 + c.hour * 3600 + c.minute * 60 + c.second);
-  settei.Total_Dosuu = static_cast<std::int32_t>(total.units);
+  const Stored_Totals stored = To_Stored_Totals(total);
+  settei.Total_Time = stored.Total_Time;
+  settei.Total_Dosuu = stored.Total_Dosuu;
   config.Settei_Save();
 
   MsgKind kind = MsgKind::Information;

@@ -13,7 +13,6 @@
 #include <QStyle>
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 #include "common/AppError.h"
@@ -68,18 +67,6 @@ Reading ReadNumber(const QString& text, const EditRule& rule, int& value) {
 }
 
 int SimebiIndex(int simebi) { return simebi >= 0 && simebi <= 5 ? simebi : -1; }
-
-std::int32_t ClampToInt32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
-// Whole seconds, whole days included, as the close of a connection stores it.
-std::int32_t TotalSeconds(Duration time) {
-  const std::int64_t days = Nisuu_Text(time).count;
-  const ClockTime t = ClockOf(time);
-  return ClampToInt32(days * 86400 + t.hour * 3600 + t.minute * 60 + t.second);
-}
 
 QLabel* MakeLabel(QWidget* parent, const char* text, int left, int top) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -528,8 +515,9 @@ void TLW_Settei::Hozon() {
     period_.Set_Kakin_Kikan(clock_, s.Simebi);
     const Period_Total total = Kikan_Total(LogPath(config_.Data_Folder()),
                                            period_.kikan().Start_YMD, period_.kikan().End_YMD);
-    s.Total_Dosuu = ClampToInt32(total.units);
-    s.Total_Time = TotalSeconds(total.time);
+    const Stored_Totals stored = To_Stored_Totals(total);
+    s.Total_Dosuu = stored.Total_Dosuu;
+    s.Total_Time = stored.Total_Time;
   } catch (const std::exception& e) {
     totalsError = e.what();
   }
