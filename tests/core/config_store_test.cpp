@@ -10,64 +10,17 @@
 #include "common/RecordingMessageService.h"
 #include "common/Sjis.h"
 #include "config/ConfigStore.h"
+#include "support/StorePeek.h"
+#include "support/TestFiles.h"
 
 namespace lw {
 namespace {
 
+using test::Peek;
+using test::ReadFile;
+
 const char* const kRepairText =
     "Lineward Version 1.4 の REGISTORY が異常です。\r\n今すぐ　REGISTORY　を修復しますか？";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A second connection, to look at the store as other tools would.
-class Peek {
- public:
-  explicit Peek(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      throw std::runtime_error("cannot open " + path);
-    }
-  }
-  ~Peek() { sqlite3_close(db_); }
-  std::string Text(const std::string& sql) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
-      throw std::runtime_error(sqlite3_errmsg(db_));
-    }
-    std::string out;
-    if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0) != nullptr) {
-      out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    }
-    sqlite3_finalize(s);
-    return out;
-  }
-  void Exec(const std::string& sql) {
-    ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db_);
-  }
-  // The values of the key of that name, in the order they were first
-  // written: "name=kind:data" with integers in decimal, strings in hex.
-  std::string Values(const std::string& key) {
-    return Text(
-        "SELECT group_concat(v.name || '=' || v.kind || ':' || "
-        "CASE typeof(v.data) WHEN 'integer' THEN v.data ELSE hex(v.data) END, ' ') "
-        "FROM (SELECT * FROM reg_value ORDER BY rowid) v JOIN reg_key k ON v.key = k.id "
-        "WHERE k.name = '" +
-        key + "'");
-  }
-  bool HasKey(const std::string& key) {
-    return Text("SELECT count(*) FROM reg_key WHERE name = '" + key + "'") == "1";
-  }
-  void DeleteKey(const std::string& key) {
-    Exec("DELETE FROM reg_value WHERE key IN (SELECT id FROM reg_key WHERE name = '" + key +
-         "'); DELETE FROM reg_key WHERE name = '" + key + "'");
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
 
 const std::string kDefaultWindows =
     "Main_Form_X=4:0 Main_Form_Y=4:0 Settei_Form_X=4:0 Settei_Form_Y=4:0 "
@@ -94,17 +47,10 @@ std::string Hex(const std::string& bytes) {
 class ConfigStoreTest : public ::testing::Test {
  protected:
   ConfigStoreTest() {
-    char tmpl[] = "/tmp/lw_config_XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = made;
+    dir_ = tmp_.path();
     data_ = dir_ + "/data";
     std::filesystem::create_directory(data_);
     store_ = dir_ + "/registry.sqlite3";
-  }
-  ~ConfigStoreTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   // A fresh start of the program over the same store and folder.
@@ -128,6 +74,7 @@ class ConfigStoreTest : public ::testing::Test {
     return s.Settei_Load();
   }
 
+  test::TempDir tmp_{"lw_config"};
   std::string dir_, data_, store_;
   RecordingMessageService messages;
   std::unique_ptr<RegOpe> reg;
@@ -183,7 +130,7 @@ TEST_F(ConfigStoreTest, RepairStoresTheAlarmFileOnlyWhereItExists) {
 TEST_F(ConfigStoreTest, RepairLeavesAnExistingLogAlone) {
   const std::string log =
       "\"1\",\"20240105 10:00:00\",\"20240105 10:05:00\",\"00:05:00\",\"2\",\"\x81\x40\"\r\n";
-  std::ofstream(data_ + "/LW10.CSV", std::ios::binary) << log;
+  test::WriteFile(data_ + "/LW10.CSV", log);
   EXPECT_TRUE(StartUp());
   EXPECT_EQ(ReadFile(data_ + "/LW10.CSV"), log);
   EXPECT_TRUE(messages.messages().empty());
@@ -369,8 +316,7 @@ TEST_F(ConfigStoreTest, CheckRegistryWithoutSoftwareRefusesToStart) {
                Peek db(store);
                db.Exec("DELETE FROM reg_key WHERE name = 'SOFTWARE'");
              }},
-        Case{"not a database",
-             [&] { std::ofstream(store, std::ios::binary) << std::string(2048, 'x'); }},
+        Case{"not a database", [&] { test::WriteFile(store, std::string(2048, 'x')); }},
         Case{"a folder in its place", [&] { std::filesystem::create_directory(store); }}}) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(store_);

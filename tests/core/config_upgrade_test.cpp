@@ -10,9 +10,14 @@
 #include "common/RecordingMessageService.h"
 #include "config/ConfigStore.h"
 #include "config/LogUpgrade.h"
+#include "support/TestFiles.h"
 
 namespace lw {
 namespace {
+
+using test::Exists;
+using test::ReadFile;
+using test::WriteFile;
 
 const std::string kMark(",\"\x81\x40\"\r\n", 7);  // the empty day-mark field and CR LF
 
@@ -50,20 +55,6 @@ TEST(ConfigLogRewrite, AppendsTheDayMarkToEveryLineAndDropsBlankOnes) {
   for (const Case& c : cases) EXPECT_EQ(AddDayMarkField(c.in), c.out) << c.what;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
-}
-
 void Sql(const std::string& db, const std::string& sql) {
   sqlite3* h = nullptr;
   ASSERT_EQ(sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
@@ -94,19 +85,12 @@ struct Crash {
 class ConfigUpgradeTest : public ::testing::Test {
  protected:
   ConfigUpgradeTest() {
-    char tmpl[] = "/tmp/lw_upgrade_XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = made;
+    dir_ = tmp_.path();
     data_ = dir_ + "/data";
     std::filesystem::create_directory(data_);
     store_ = dir_ + "/registry.sqlite3";
     csv_ = data_ + "/LW10.CSV";
     iko_ = data_ + "/LW10.IKO";
-  }
-  ~ConfigUpgradeTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   // A store as the earlier version left it: no Exe_Version, no place for
@@ -145,6 +129,7 @@ class ConfigUpgradeTest : public ::testing::Test {
                                name + "'");
   }
 
+  test::TempDir tmp_{"lw_upgrade"};
   std::string dir_, data_, store_, csv_, iko_;
   RecordingMessageService messages;
   std::unique_ptr<RegOpe> reg;

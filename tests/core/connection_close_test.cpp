@@ -16,6 +16,7 @@
 #include "log/KakinKikan.h"
 #include "main/ConnectionClose.h"
 #include "main/Monitor.h"
+#include "support/TestFiles.h"
 
 namespace lw {
 namespace {
@@ -44,19 +45,8 @@ class NullPlayer final : public AlarmPlayer {
   std::string file_;
 };
 
-std::string MakeTempDir() {
-  char tmpl[] = "/tmp/lw_close_XXXXXX";
-  if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
-  return tmpl;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string LastLine(const std::string& path) {
-  std::string all = Slurp(path);
+  std::string all = test::ReadFile(path);
   if (all.size() >= 2) all.resize(all.size() - 2);  // the row's own CRLF
   return all.substr(all.rfind('\n') + 1);
 }
@@ -72,7 +62,8 @@ DateTime At(int h, int m, int s = 0) { return MakeDateTime(2024, 3, 20, h, m, s)
 // A data folder with a repaired (default) configuration and an empty log; the
 // billing month with closing day 5 runs from 2024-03-06 to 2024-04-05.
 struct CloseRig {
-  std::string folder = MakeTempDir();
+  test::TempDir dir{"lw_close"};
+  std::string folder = dir.path();
   ManualClock clock;
   RecordingMessageService messages;
   RegOpe reg{folder + "/registry.sqlite3"};
@@ -90,7 +81,6 @@ struct CloseRig {
                {MakeDateTime(2024, 3, 5, 9, 0, 0), MakeDateTime(2024, 3, 5, 10, 0, 0), "500"},
                messages);
   }
-  ~CloseRig() { fs::remove_all(folder); }
 
   std::string Log() const { return LogPath(folder); }
 

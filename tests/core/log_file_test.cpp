@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -16,32 +15,14 @@
 #include "log/LogReader.h"
 #include "log/MRV_CSV.h"
 #include "log/PeriodTotal.h"
+#include "support/TestFiles.h"
 
 namespace lw {
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "lw-log-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-  std::string Log() const { return LogPath(path_); }
-
- private:
-  std::string path_;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Put(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
 
 const std::string kSpace = "\x81\x40";  // 　
 const std::string kOne = "\x87\x40";    // ①
@@ -58,9 +39,9 @@ std::string Row(const std::string& kubun, const std::string& start, const std::s
 TEST(LogCreate, LeavesZeroBytesAndReportsAMissingFolder) {
   TempDir dir;
   RecordingMessageService messages;
-  Put(dir.Log(), Row("1", "20240305 21:03:15", "00:07:32", "3"));
+  WriteFile(LogPath(dir.path()), Row("1", "20240305 21:03:15", "00:07:32", "3"));
   EXPECT_TRUE(Log_Create(dir.path(), messages));
-  EXPECT_EQ(std::filesystem::file_size(dir.Log()), 0u);
+  EXPECT_EQ(std::filesystem::file_size(LogPath(dir.path())), 0u);
   EXPECT_TRUE(messages.messages().empty());
 
   const std::string missing = dir.path() + "/nope";
@@ -106,9 +87,9 @@ TEST(LogAppend, WritesTheRowByteForByte) {
     TempDir dir;
     RecordingMessageService messages;
     const std::string first = Row("9", "20240200 00:00:00", "01:00:00", "20");
-    Put(dir.Log(), first);
+    WriteFile(LogPath(dir.path()), first);
     EXPECT_TRUE(Log_Append(dir.path(), {c.start, c.end, c.dosuu}, messages));
-    EXPECT_EQ(Slurp(dir.Log()), first + c.line + "\r\n");
+    EXPECT_EQ(ReadFile(LogPath(dir.path())), first + c.line + "\r\n");
     EXPECT_TRUE(messages.messages().empty());
   }
 }
@@ -117,18 +98,19 @@ TEST(LogAppend, DoesNotGlueToARowCutShort) {
   TempDir dir;
   RecordingMessageService messages;
   const std::string cut = "\"1\",\"20240305 21:0";
-  Put(dir.Log(), cut);
+  WriteFile(LogPath(dir.path()), cut);
   ASSERT_TRUE(Log_Append(
       dir.path(), {MakeDateTime(2024, 3, 6, 9, 0, 0), MakeDateTime(2024, 3, 6, 9, 0, 30), "1"},
       messages));
-  EXPECT_EQ(Slurp(dir.Log()), cut + "\r\n" +
-                                  "\"1\",\"20240306 09:00:00\",\"20240306 09:00:30\",\"00:00:30\","
-                                  "\"1\",\"" +
-                                  kSpace + "\"\r\n");
+  EXPECT_EQ(ReadFile(LogPath(dir.path())),
+            cut + "\r\n" +
+                "\"1\",\"20240306 09:00:00\",\"20240306 09:00:30\",\"00:00:30\","
+                "\"1\",\"" +
+                kSpace + "\"\r\n");
   // The new row reads back whole on its own line.
   std::vector<std::int64_t> lines;
   std::vector<std::string> last;
-  ReadLog(dir.Log(), [&](const LogRow& row) {
+  ReadLog(LogPath(dir.path()), [&](const LogRow& row) {
     lines.push_back(row.line());
     last.assign(row.fields().begin(), row.fields().end());
   });
@@ -216,9 +198,9 @@ TEST(LogReader, FileInBlocksMatchesSplitCsvLine) {
     std::vector<std::string> fields = SplitCsvLine(text);
     expected.push_back({line++, fields});
   }
-  Put(dir.Log(), bytes);
+  WriteFile(LogPath(dir.path()), bytes);
   std::vector<ReadRow> rows;
-  ReadLog(dir.Log(), [&](const LogRow& row) {
+  ReadLog(LogPath(dir.path()), [&](const LogRow& row) {
     rows.push_back({row.line(), {row.fields().begin(), row.fields().end()}});
   });
   ASSERT_EQ(rows.size(), expected.size());
@@ -259,10 +241,10 @@ TEST(LogReader, AnyBlockSizeGivesTheSameRows) {
 TEST(LogReader, MissingFileNamesIt) {
   TempDir dir;
   try {
-    ReadLog(dir.Log(), [](const LogRow&) {});
+    ReadLog(LogPath(dir.path()), [](const LogRow&) {});
     FAIL() << "no error";
   } catch (const AppError& e) {
-    EXPECT_EQ(std::string(e.what()), dir.Log() + "ファイルのOPENに失敗しました。");
+    EXPECT_EQ(std::string(e.what()), LogPath(dir.path()) + "ファイルのOPENに失敗しました。");
   }
 }
 
@@ -314,8 +296,8 @@ TEST(KikanTotal, SumsConnectionRowsStartingInTheRange) {
   log += Row("1", "20240405 23:50:00", "01:10:05", "25", kOne, "20240407 01:00:05");
   log += Row("1", "20240406 00:00:00", "00:00:10", "7");   // day after
   log += Row(" 1", "20240320 10:00:00", "00:00:10", "7");  // quoted " 1" is not "1"
-  Put(dir.Log(), log);
-  const Period_Total t = Kikan_Total(dir.Log(), 20240306, 20240405);
+  WriteFile(LogPath(dir.path()), log);
+  const Period_Total t = Kikan_Total(LogPath(dir.path()), 20240306, 20240405);
   EXPECT_EQ(t.units, 3 + 25);
   EXPECT_EQ(t.time, MakeDuration(0, 7, 32) + MakeDuration(1, 10, 5));
 }
@@ -323,8 +305,8 @@ TEST(KikanTotal, SumsConnectionRowsStartingInTheRange) {
 TEST(KikanTotal, EmptyLogGivesZero) {
   TempDir dir;
   for (const std::string bytes : {"", "\r\n\r\n", "\x1a"}) {
-    Put(dir.Log(), bytes);
-    const Period_Total t = Kikan_Total(dir.Log(), 19000101, 29991231);
+    WriteFile(LogPath(dir.path()), bytes);
+    const Period_Total t = Kikan_Total(LogPath(dir.path()), 19000101, 29991231);
     EXPECT_EQ(t.units, 0);
     EXPECT_EQ(t.time, 0);
   }
@@ -339,8 +321,8 @@ TEST(KikanTotal, LogWithBlankLinesLfAndCtrlZReadsAsTheSameRows) {
   const std::string variants[] = {a + b, "\r\n\r\n" + a + "\r\n\r\n" + b + "\r\n \r\n", lf,
                                   a + b + "\x1a" + Row("1", "20240308 10:00:00", "00:04:00", "4")};
   for (const std::string& bytes : variants) {
-    Put(dir.Log(), bytes);
-    const Period_Total t = Kikan_Total(dir.Log(), 20240306, 20240405);
+    WriteFile(LogPath(dir.path()), bytes);
+    const Period_Total t = Kikan_Total(LogPath(dir.path()), 20240306, 20240405);
     EXPECT_EQ(t.units, 3);
     EXPECT_EQ(t.time, MakeDuration(0, 3, 0));
   }
@@ -371,21 +353,21 @@ TEST(KikanTotal, UnusableRowsEndTheReadingWithFileAndLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    Put(dir.Log(), Row("1", "20240306 09:00:00", "00:01:00", "1") + "\r\n" + c.row);
+    WriteFile(LogPath(dir.path()), Row("1", "20240306 09:00:00", "00:01:00", "1") + "\r\n" + c.row);
     try {
-      Kikan_Total(dir.Log(), 20240306, 20240405);
+      Kikan_Total(LogPath(dir.path()), 20240306, 20240405);
       ADD_FAILURE() << "no error";
     } catch (const AppError& e) {
-      EXPECT_EQ(std::string(e.what()), dir.Log() + " の 3 行目: " + c.what);
+      EXPECT_EQ(std::string(e.what()), LogPath(dir.path()) + " の 3 行目: " + c.what);
     }
   }
 }
 
 TEST(KikanTotal, RowsOutsideTheRangeNeedNoUnitsOrTime) {
   TempDir dir;
-  Put(dir.Log(),
-      Row("1", "20230101 10:00:00", "garbage", "x") + Row("9", "20240310 00:00:00", "?", "?"));
-  const Period_Total t = Kikan_Total(dir.Log(), 20240306, 20240405);
+  WriteFile(LogPath(dir.path()), Row("1", "20230101 10:00:00", "garbage", "x") +
+                                     Row("9", "20240310 00:00:00", "?", "?"));
+  const Period_Total t = Kikan_Total(LogPath(dir.path()), 20240306, 20240405);
   EXPECT_EQ(t.units, 0);
 }
 

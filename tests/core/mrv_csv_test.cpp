@@ -5,38 +5,20 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/AppError.h"
 #include "log/LogReader.h"
+#include "support/TestFiles.h"
 
 namespace lw {
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "lw-csv-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Put(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
 
 // What WriteLine puts into the file for a set of items and a quote text.
 TEST(MrvCsvWriter, WritesItemsAsOneLine) {
@@ -65,7 +47,7 @@ TEST(MrvCsvWriter, WritesItemsAsOneLine) {
     w.WriteLine();
     EXPECT_EQ(w.text, c.line);
     w.Close();
-    EXPECT_EQ(Slurp(dir.File("x.csv")), c.line + "\r\n");
+    EXPECT_EQ(ReadFile(dir.File("x.csv")), c.line + "\r\n");
   }
 }
 
@@ -93,7 +75,7 @@ TEST(MrvCsvWriter, OnlyItemsUpToItemCountAreWritten) {
   w.Item[1] = "c";
   w.WriteLine();
   w.Close();
-  EXPECT_EQ(Slurp(dir.File("x.csv")), "\"a\",\"b\"\r\n\"c\",\"b\"\r\n");
+  EXPECT_EQ(ReadFile(dir.File("x.csv")), "\"a\",\"b\"\r\n\"c\",\"b\"\r\n");
   EXPECT_THROW(w.Item[0], std::out_of_range);
   EXPECT_THROW(w.Item[101], std::out_of_range);
 }
@@ -115,7 +97,7 @@ TEST(MrvCsvWriter, OpenFlagAndErrorDetect) {
     w.Item[1] = "x";
     w.WriteLine();
     w.Close();
-    EXPECT_EQ(Slurp(a), "\"x\"\r\n");
+    EXPECT_EQ(ReadFile(a), "\"x\"\r\n");
     // after Close the component can open again
     w.OpenAppend(a);
     EXPECT_FALSE(w.ErrorDetect);
@@ -131,7 +113,7 @@ TEST(MrvCsvWriter, OpenFlagAndErrorDetect) {
     EXPECT_TRUE(w.ErrorDetect);
   }
   {  // OpenWrite empties an existing file; a success clears ErrorDetect
-    Put(a, "\"old\"\r\n");
+    WriteFile(a, "\"old\"\r\n");
     TMRV_CSV w;
     w.ErrorDetect = true;
     w.OpenWrite(a);
@@ -159,7 +141,7 @@ TEST(MrvCsvWriter, OpenFlagAndErrorDetect) {
     ASSERT_FALSE(w.ErrorDetect);
     w.WriteLine();
     w.Close();
-    EXPECT_EQ(Slurp(a), "\"y\"\r\n");
+    EXPECT_EQ(ReadFile(a), "\"y\"\r\n");
   }
 }
 
@@ -180,7 +162,7 @@ TEST(MrvCsvWriter, AppendStartsOnAFreshLine) {
     SCOPED_TRACE(c.before);
     TempDir dir;
     const std::string f = dir.File("x.csv");
-    Put(f, c.before);
+    WriteFile(f, c.before);
     TMRV_CSV w;
     w.ItemCount = 1;
     w.Item[1] = "n";
@@ -188,7 +170,7 @@ TEST(MrvCsvWriter, AppendStartsOnAFreshLine) {
     ASSERT_FALSE(w.ErrorDetect);
     w.WriteLine();
     w.Close();
-    EXPECT_EQ(Slurp(f), c.after);
+    EXPECT_EQ(ReadFile(f), c.after);
   }
 }
 
@@ -218,7 +200,7 @@ TEST(MrvCsvWriter, ManyLinesAcrossFlushes) {
     expected += w.text + "\r\n";
   }
   w.Close();
-  EXPECT_EQ(Slurp(f), expected);
+  EXPECT_EQ(ReadFile(f), expected);
 }
 
 TEST(SplitCsvLine, RuleCases) {

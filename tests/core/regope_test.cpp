@@ -8,68 +8,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "support/StorePeek.h"
+#include "support/TestFiles.h"
 
 namespace lw {
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/lw_regope_XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = made;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// A second connection, to look at the file as other tools would.
-class Peek {
- public:
-  explicit Peek(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      throw std::runtime_error("cannot open " + path);
-    }
-  }
-  ~Peek() { sqlite3_close(db_); }
-  // The first column of the first row as text ("<null>" for NULL, "" for none).
-  std::string Text(const std::string& sql) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
-      throw std::runtime_error(sqlite3_errmsg(db_));
-    }
-    std::string out;
-    if (sqlite3_step(s) == SQLITE_ROW) {
-      const auto* t = sqlite3_column_text(s, 0);
-      out = t == nullptr ? "<null>"
-                         : std::string(reinterpret_cast<const char*>(t),
-                                       static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
-    }
-    sqlite3_finalize(s);
-    return out;
-  }
-  void Exec(const std::string& sql) {
-    ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db_);
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
-}
+using test::Exists;
+using test::Peek;
+using test::TempDir;
 
 TEST(RegOpe, CreatesThePrivateStoreWithRootsAndSoftwareOnFirstUse) {
   TempDir dir;
@@ -300,7 +249,7 @@ TEST(RegOpe, UnusableStoresFailTheOpen) {
   TempDir dir;
   const std::string garbage = dir.path() + "/garbage.sqlite3";
   const std::string noise(4096, '\x5a');
-  std::ofstream(garbage, std::ios::binary) << noise;
+  test::WriteFile(garbage, noise);
   const std::string folderInPlace = dir.path() + "/folder.sqlite3";
   ASSERT_EQ(mkdir(folderInPlace.c_str(), 0700), 0);
   const std::string underAFile = garbage + "/registry.sqlite3";
@@ -311,8 +260,7 @@ TEST(RegOpe, UnusableStoresFailTheOpen) {
     EXPECT_FALSE(reg.Reg_Write_Int("x", 1)) << path;
     EXPECT_TRUE(reg.Reg_Close());
   }
-  std::ifstream in(garbage, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), noise) << "left as it was";
+  EXPECT_EQ(test::ReadFile(garbage), noise) << "left as it was";
 }
 
 // Permissions do not stop root, so as root the open runs as another user.

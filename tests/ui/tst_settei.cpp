@@ -1,5 +1,3 @@
-#include <sqlite3.h>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -16,15 +14,18 @@
 #include "config/ui/LW_Settei_Unit.h"
 #include "config/ui/RadioGroup.h"
 #include "main/ui/Fonts.h"
+#include "support/StoreReads.h"
 #include "support/UiFixture.h"
 
 using namespace lw;
+using lw::test::Exec;
+using lw::test::kExecute;
+using lw::test::kWindowConfig;
+using lw::test::ReadInt;
+using lw::test::ReadStr;
 using lw::test::UiFixture;
 
 namespace {
-
-const std::string kExecute = "SOFTWARE\\MRV\\LW10\\EXECUTE";
-const std::string kWindowConfig = "SOFTWARE\\MRV\\LW10\\WINDOW_CONFIG";
 
 const QString kConnectDigits =
     QStringLiteral("接続ディレイタイムは秒を示す\r\n数字でなければなりません。");
@@ -52,29 +53,6 @@ struct Env {
     main.reset();
   }
 };
-
-std::int32_t ReadInt(RegOpe& reg, const std::string& key, const std::string& name) {
-  std::int32_t value = -12345;
-  if (!reg.Reg_Open(kHkeyLocalMachine, key, false)) return -99999;
-  reg.Reg_Read_Int(name, value);
-  reg.Reg_Close();
-  return value;
-}
-
-std::string ReadStr(RegOpe& reg, const std::string& key, const std::string& name) {
-  std::string value = "<closed>";
-  if (!reg.Reg_Open(kHkeyLocalMachine, key, false)) return value;
-  reg.Reg_Read_Str(name, value);
-  reg.Reg_Close();
-  return value;
-}
-
-void Exec(const std::string& dbPath, const char* sql) {
-  sqlite3* db = nullptr;
-  QCOMPARE(sqlite3_open(dbPath.c_str(), &db), SQLITE_OK);
-  QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
-}
 
 // "A=1,B=x" -> {A: "1", B: "x"}
 QMap<QString, QString> Pairs(const QString& text) {
