@@ -1,8 +1,10 @@
 #include "log/LogReader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -186,6 +188,25 @@ bool SplitPlainQuoted(char* p, char* lineEnd, const char* bufferEnd,
 
 }  // namespace
 
+namespace {
+
+// Lines are short: look at the next 64 bytes with four compares before
+// paying for a call to memchr.
+char* FindLineFeed(char* p, char* end) {
+  char* from = p;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (int i = 0; i < 4 && end - from >= 16; ++i, from += 16) {
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), lf)));
+    if (hits != 0) return from + __builtin_ctz(hits);
+  }
+#endif
+  return static_cast<char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+}
+
+}  // namespace
+
 LogScanner::LogScanner(const std::string& name, LogVisitor visit) : name_(&name), visit_(visit) {}
 
 char* LogScanner::Feed(char* p, char* end, bool last) {
@@ -202,7 +223,7 @@ char* LogScanner::Feed(char* p, char* end, bool last) {
       ++p;
     }
     if (p == end) return end;
-    char* lf = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    char* lf = FindLineFeed(p, end);
     if (lf == nullptr) {
       if (!last) return p;
       lf = end;
@@ -221,7 +242,7 @@ void ReadLogMemory(std::span<char> data, const std::string& name, LogVisitor vis
   scanner.Feed(data.data(), data.data() + data.size(), true);
 }
 
-void ReadLogBlocks(LogSource read, const std::string& name, LogVisitor visit,
+bool ReadLogBlocks(LogSource read, const std::string& name, LogVisitor visit,
                    std::size_t blockSize) {
   std::size_t capacity = blockSize < 1 ? 1 : blockSize;
   std::unique_ptr<char[]> buffer(new char[capacity]);
@@ -239,30 +260,81 @@ void ReadLogBlocks(LogSource read, const std::string& name, LogVisitor visit,
     char* begin = buffer.get();
     char* end = begin + held + n;
     char* rest = scanner.Feed(begin, end, last);
-    if (last || scanner.stopped()) return;
+    if (last || scanner.stopped()) return scanner.stopped();
     held = static_cast<std::size_t>(end - rest);
     std::memmove(begin, rest, held);
   }
 }
 
-void ReadLog(const std::string& path, LogVisitor visit) {
+namespace {
+
+Fd OpenLog(const std::string& path) {
   int raw;
   do {
     raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (raw < 0 && errno == EINTR);
   if (raw < 0) throw AppError(path + "ファイルのOPENに失敗しました。");
-  const Fd fd{raw};
+  return Fd{raw};
+}
+
+[[noreturn]] void FailRead(const std::string& path) {
+  throw AppError(path + "ファイルの読み込みに失敗しました。(" + std::strerror(errno) + ")");
+}
+
+// Reads up to max bytes at offset; fewer only at the end of the file.
+std::size_t ReadAt(const Fd& fd, const std::string& path, char* dest, std::size_t max,
+                   std::uint64_t offset) {
+  for (;;) {
+    const ssize_t n = ::pread(fd.fd, dest, max, static_cast<off_t>(offset));
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) FailRead(path);
+  }
+}
+
+}  // namespace
+
+void ReadLog(const std::string& path, LogVisitor visit) {
+  const Fd fd = OpenLog(path);
   ::posix_fadvise(fd.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   auto readBlock = [&](char* dest, std::size_t max) -> std::size_t {
     for (;;) {
       const ssize_t n = ::read(fd.fd, dest, max);
       if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) {
-        throw AppError(path + "ファイルの読み込みに失敗しました。(" + std::strerror(errno) + ")");
-      }
+      if (errno != EINTR) FailRead(path);
     }
   };
   ReadLogBlocks(readBlock, path, visit, kBlock);
+}
+
+bool ReadLogRange(const std::string& path, std::uint64_t begin, std::uint64_t end,
+                  LogVisitor visit) {
+  const Fd fd = OpenLog(path);
+  std::uint64_t at = begin;
+  auto readBlock = [&](char* dest, std::size_t max) -> std::size_t {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(max, end - at));
+    const std::size_t n = want == 0 ? 0 : ReadAt(fd, path, dest, want, at);
+    at += n;
+    return n;
+  };
+  return ReadLogBlocks(readBlock, path, visit, kBlock);
+}
+
+LogSplit SplitLogAt(const std::string& path, std::uint64_t offset) {
+  const Fd fd = OpenLog(path);
+  struct stat st {};
+  if (::fstat(fd.fd, &st) != 0) FailRead(path);
+  LogSplit split{static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_size)};
+  char chunk[4096];
+  for (std::uint64_t at = offset; at < split.size;) {
+    const std::size_t n = ReadAt(fd, path, chunk, sizeof chunk, at);
+    if (n == 0) break;
+    if (const void* lf = std::memchr(chunk, '\n', n)) {
+      split.lineStart = at + static_cast<std::uint64_t>(static_cast<const char*>(lf) - chunk) + 1;
+      break;
+    }
+    at += n;
+  }
+  return split;
 }
 
 }  // namespace lw

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +52,21 @@ inline bool ParseLogInt(std::string_view text, std::int32_t& value) {
   return true;
 }
 
+// Exactly eight decimal digits, eight at a time (the date of every row).
+inline bool ParseEightDigits(const char* s, std::int32_t& value) {
+  std::uint64_t v;
+  std::memcpy(&v, s, 8);
+  // Every byte 0x30..0x39: its high nibble 3, and adding 6 does not carry out.
+  if (((v & 0xF0F0F0F0F0F0F0F0u) | (((v + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) !=
+      0x3333333333333333u) {
+    return false;
+  }
+  std::uint32_t n = 0;  // the first byte is the most significant digit
+  for (int i = 0; i < 8; ++i) n = n * 10 + static_cast<std::uint32_t>((v >> (8 * i)) & 0xF);
+  value = static_cast<std::int32_t>(n);
+  return true;
+}
+
 class LogRow {
  public:
   // The file's path as given, for messages; the 1-based line number in the file.
@@ -78,6 +94,7 @@ class LogRow {
   std::int32_t StartYmd() const {
     const std::string_view date = Field(2).substr(0, 8);
     std::int32_t value = 0;
+    if (date.size() == 8 && ParseEightDigits(date.data(), value)) return value;
     if (!ParseLogInt(date, value)) FailDate(date);
     return value;
   }
@@ -129,8 +146,23 @@ void ReadLog(const std::string& path, LogVisitor visit);
 // The block loop of ReadLog over any source: read(dest, max) fills up to max
 // bytes and returns how many, 0 at the end (errors are the source's to throw).
 using LogSource = FunctionRef<std::size_t(char* dest, std::size_t max)>;
-void ReadLogBlocks(LogSource read, const std::string& name, LogVisitor visit,
+// Returns true when a byte 26 ended the data.
+bool ReadLogBlocks(LogSource read, const std::string& name, LogVisitor visit,
                    std::size_t blockSize = std::size_t{1} << 20);
+
+// For readers whose result does not depend on the order of rows (sums): the
+// bytes [begin, end) of the file, which must start at a line start. Line
+// numbers in errors count from that start. Returns true when a byte 26 ended
+// the data inside the range. Errors as ReadLog.
+bool ReadLogRange(const std::string& path, std::uint64_t begin, std::uint64_t end,
+                  LogVisitor visit);
+// The size of the file and the start of the first line after offset (the
+// byte after the next LF, or the size). Errors as ReadLog.
+struct LogSplit {
+  std::uint64_t size = 0;
+  std::uint64_t lineStart = 0;
+};
+LogSplit SplitLogAt(const std::string& path, std::uint64_t offset);
 
 // The same loop over bytes in memory (modified in place: quoted fields are
 // unescaped where they stand). name stands for the file in messages.
