@@ -98,7 +98,7 @@ TEST_F(SdlAlarm, AChangedMidiFileIsOpenedAfresh) {
   player.Close();
   fs::remove(path);
   EXPECT_FALSE(Start(player, error));
-  EXPECT_EQ(error, "file not found");
+  EXPECT_EQ(error, "ファイルが見つかりません。");
   testsound::WriteMidi(path);
   EXPECT_TRUE(Start(player, error)) << error;
 }

@@ -42,7 +42,7 @@ bool LooksLikeMidi(const std::string& path, std::string& error) {
   const std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)),
                                      std::istreambuf_iterator<char>());
   if (b.size() < 14 || std::memcmp(b.data(), "MThd", 4) != 0 || Be32(&b[4]) < 6) {
-    error = "not a standard MIDI file";
+    error = "ＭＩＤＩファイルではありません。";
     return false;
   }
   const unsigned tracks = static_cast<unsigned>(b[10]) << 8 | b[11];
@@ -55,7 +55,7 @@ bool LooksLikeMidi(const std::string& path, std::string& error) {
     at += 8 + len;
   }
   if (tracks == 0 || found < tracks) {
-    error = "a damaged MIDI file (tracks missing or cut short)";
+    error = "ＭＩＤＩファイルが壊れています（トラックの不足または途中切れ）。";
     return false;
   }
   return true;
@@ -63,7 +63,7 @@ bool LooksLikeMidi(const std::string& path, std::string& error) {
 
 std::string SdlReason(const char* what) {
   const char* e = SDL_GetError();
-  return std::string(what) + ": " + (e && *e ? e : "unknown error");
+  return std::string(what) + "（" + (e && *e ? e : "原因不明") + "）";
 }
 
 }  // namespace
@@ -108,13 +108,13 @@ bool SdlAlarmPlayer::EnsureAudio(std::string& error) {
   // program would no longer end on SIGTERM.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = SdlReason("no audio device");
+    error = SdlReason("サウンドデバイスが使えません");
     return false;
   }
   Mix_Init(MIX_INIT_MID);
   // 512 frames: about 12 ms per buffer, so the alarm starts promptly.
   if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
-    error = SdlReason("no audio device");
+    error = SdlReason("サウンドデバイスが使えません");
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
@@ -131,7 +131,7 @@ bool SdlAlarmPlayer::EnsureSoundFont(std::string& error) {
   SDL_RWops* rw = SDL_RWFromConstMem(kKeeperMidi, sizeof kKeeperMidi);
   keeper_ = rw ? Mix_LoadMUSType_RW(rw, MUS_MID, 1) : nullptr;
   if (!keeper_) {
-    error = SdlReason("MIDI is not available");
+    error = SdlReason("ＭＩＤＩを再生できません");
     return false;
   }
   return true;
@@ -141,12 +141,12 @@ bool SdlAlarmPlayer::Open(std::string& error) {
   WaitForPreparation();
   Close();
   if (fileName_.empty()) {
-    error = "no sound file is set";
+    error = "サウンドファイルが設定されていません。";
     return false;
   }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fileName_, ec)) {
-    error = "file not found";
+    error = "ファイルが見つかりません。";
     return false;
   }
   if (!EnsureAudio(error)) return false;
@@ -154,7 +154,7 @@ bool SdlAlarmPlayer::Open(std::string& error) {
   if (ext == ".wav") {
     chunk_ = Mix_LoadWAV(fileName_.c_str());
     if (!chunk_) {
-      error = SdlReason("not a playable WAV file");
+      error = SdlReason("再生できるＷＡＶファイルではありません");
       return false;
     }
     return true;
@@ -180,7 +180,7 @@ bool SdlAlarmPlayer::LoadSong(const std::string& ext, std::string& error) {
   const bool haveFont = EnsureSoundFont(fontError);
   song_ = Mix_LoadMUS(fileName_.c_str());
   if (!song_) {
-    error = SdlReason("not a playable sound file");
+    error = SdlReason("再生できるサウンドファイルではありません");
     if (!haveFont) error += " (" + fontError + ")";
     return false;
   }
@@ -193,24 +193,24 @@ bool SdlAlarmPlayer::Play(std::string& error) {
   if (chunk_) {
     channel_ = Mix_PlayChannel(-1, chunk_, 0);
     if (channel_ < 0) {
-      error = SdlReason("cannot play");
+      error = SdlReason("再生できません");
       return false;
     }
     return true;
   }
   if (songOpen_) {
     if (Mix_PlayMusic(song_, 0) != 0) {
-      error = SdlReason("cannot play");
+      error = SdlReason("再生できません");
       return false;
     }
     // A song that loads but plays nothing is a failure too.
     if (!Mix_PlayingMusic()) {
-      error = "the file holds nothing to play";
+      error = "再生する音がありません。";
       return false;
     }
     return true;
   }
-  error = "no sound file is open";
+  error = "サウンドファイルが開かれていません。";
   return false;
 }
 
