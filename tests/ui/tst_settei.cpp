@@ -990,6 +990,23 @@ class TestSettei : public QObject {
     QCOMPARE(e.dlg->Cmd_Hozon->isEnabled(), !picked.isEmpty());
   }
 
+  // Enter goes to the button with the focus; only elsewhere does it save.
+  void enterOnBrowse_browsesRatherThanSaves() {
+    Env e;
+    e.start();
+    e.dlg->show();
+    Click(e.dlg->CB_Tel_Free);
+    QVERIFY(e.dlg->Cmd_Hozon->isEnabled());
+    int calls = 0;
+    e.dlg->OpenDialog1 = [&](QWidget*, const QString&) {
+      ++calls;
+      return QString();
+    };
+    QTest::keyClick(e.dlg->Cmd_Brows, Qt::Key_Return);
+    QCOMPARE(calls, 1);
+    QVERIFY(e.dlg->Cmd_Hozon->isEnabled());  // nothing was saved
+  }
+
   void close_savesThePositionAndEnablesTheMain() {
     Env e;
     e.start();

@@ -190,6 +190,7 @@ void TLW_Settei::BuildWidgets() {
   Txt_Sound_FileName->hide();
   Cmd_Brows = new QPushButton(QStringLiteral("参照"), this);
   Cmd_Brows->setGeometry(360, 325, 41, 25);
+  Cmd_Brows->setAutoDefault(true);  // with the focus, Enter presses it, not 設定保存
   Cmd_Brows->hide();
 
   Cmd_Hozon = MakeButton(this, QStyle::SP_DialogOkButton, "設定保存", QRect(30, 360, 86, 25));
