@@ -166,6 +166,26 @@ class TestMainWindow : public QObject {
     QVERIFY(main->Timer2->isActive());
   }
 
+  // The count goes on while a notice is open: a failing alarm's box opens
+  // after the tick that raised it, not inside it.
+  void failingAlarm_isReportedAfterTheTick() {
+    UiFixture f;
+    f.player.failOpen = true;
+    auto main = f.makeMain();
+    main->LW_Count_StartClick();
+    int ticks = 0;
+    while (f.player.calls.empty() && ticks++ < 400) {
+      f.clock.Advance(940);
+      main->Timer1Timer();
+    }
+    QCOMPARE(f.player.calls, std::vector<std::string>{"open"});
+    QVERIFY(f.messages.messages().empty());
+    QCoreApplication::processEvents();
+    QCOMPARE(f.messages.messages().size(), size_t(1));
+    QVERIFY(f.messages.messages().front().text.find("を開けません") != std::string::npos);
+    QCOMPARE(main->centralWidget()->palette().color(QPalette::Window), QColor(255, 0, 0));
+  }
+
   // Start, ticks across one unit end, stop: the log line, the stored totals
   // and the summary, end to end through the window.
   void connection_endToEnd_logsStoresAndSummarises() {

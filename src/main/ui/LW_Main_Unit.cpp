@@ -59,6 +59,7 @@ TLW_Main::TLW_Main(const MainServices& services)
   BuildMenus();
   // Single border, not resizable: the client area below the menu bar is fixed.
   setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
+  move(0, 0);  // the designed place, kept unless a saved one is loaded
   FormCreate();
   render();
 }
@@ -92,6 +93,7 @@ void TLW_Main::BuildWidgets() {
   connect(Timer1, &QTimer::timeout, this, &TLW_Main::Timer1Timer);
   Timer2 = new QTimer(this);
   Timer2->setInterval(59200);
+  Timer2->setTimerType(Qt::PreciseTimer);
   connect(Timer2, &QTimer::timeout, this, &TLW_Main::Timer2Timer);
 }
 
@@ -182,6 +184,10 @@ void TLW_Main::LW_Count_StartClick() {
 }
 
 void TLW_Main::RenderFirst::ShowMessage(const std::string& text) {
+  if (inTimer) {
+    QTimer::singleShot(0, &window_, [this, text] { ShowMessage(text); });
+    return;
+  }
   if (window_.Label1 != nullptr) window_.render();
   inner_.ShowMessage(text);
 }
@@ -193,18 +199,28 @@ MsgResult TLW_Main::RenderFirst::MessageDlg(const std::string& text, MsgKind kin
 }
 
 void TLW_Main::RenderFirst::ShowError(const std::string& text) {
+  if (inTimer) {
+    QTimer::singleShot(0, &window_, [this, text] { ShowError(text); });
+    return;
+  }
   if (window_.Label1 != nullptr) window_.render();
   inner_.ShowError(text);
 }
 
-void TLW_Main::Timer1Timer() {
-  RunAction(messages_, [&] { monitor_.Timer1Timer(); });
+template <typename Tick>
+void TLW_Main::RunTimer(Tick tick) {
+  messages_.inTimer = true;
+  RunAction(messages_, tick);
+  messages_.inTimer = false;
   render();
 }
 
+void TLW_Main::Timer1Timer() {
+  RunTimer([&] { monitor_.Timer1Timer(); });
+}
+
 void TLW_Main::Timer2Timer() {
-  RunAction(messages_, [&] { monitor_.Timer2Timer(); });
-  render();
+  RunTimer([&] { monitor_.Timer2Timer(); });
 }
 
 void TLW_Main::M_ResetClick() {

@@ -99,17 +99,23 @@ class TLW_Main : public QMainWindow {
 
   // Every box the window's core shows goes through here, so the window is
   // drawn as it stands (timers stopped, captions set) before a modal box.
+  // A notice raised inside a timer's handler opens once the handler has
+  // returned: Qt does not run a timer again while its handler waits on a
+  // box, and the count must go on meanwhile.
   class RenderFirst final : public MessageService {
    public:
     RenderFirst(TLW_Main& window, MessageService& inner) : window_(window), inner_(inner) {}
     void ShowMessage(const std::string& text) override;
     MsgResult MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) override;
     void ShowError(const std::string& text) override;
+    bool inTimer = false;
 
    private:
     TLW_Main& window_;
     MessageService& inner_;
   };
+  template <typename Tick>
+  void RunTimer(Tick tick);
 
   MainServices services_;
   RenderFirst messages_;

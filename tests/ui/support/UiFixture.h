@@ -20,11 +20,16 @@ class FakeAlarmPlayer final : public AlarmPlayer {
  public:
   void SetFileName(const std::string& path) override { fileName_ = path; }
   const std::string& FileName() const override { return fileName_; }
-  bool Open(std::string&) override { return record("open"); }
+  bool Open(std::string& error) override {
+    record("open");
+    if (failOpen) error = "ファイルが見つかりません。";
+    return !failOpen;
+  }
   bool Play(std::string&) override { return record("play"); }
   void Stop() override { record("stop"); }
   void Close() override { record("close"); }
   std::vector<std::string> calls;
+  bool failOpen = false;
 
  private:
   bool record(const char* call) {
