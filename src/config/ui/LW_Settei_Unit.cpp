@@ -346,37 +346,26 @@ bool TLW_Settei::Henkou_Check() {
   return Henkou_Flag;
 }
 
+namespace {
+
+// Item 0 (する) shows both widgets, item 1 hides them, none changes nothing.
+void ShowForItem(int itemIndex, QWidget* first, QWidget* second) {
+  if (itemIndex != 0 && itemIndex != 1) return;
+  first->setVisible(itemIndex == 0);
+  second->setVisible(itemIndex == 0);
+}
+
+}  // namespace
+
 void TLW_Settei::RG_Setuzoku_KansiClick() {
   monitor_.Kansi_Choice = RG_Setuzoku_Kansi->itemIndex();
-  switch (RG_Setuzoku_Kansi->itemIndex()) {
-    case 0:
-      GB_Charge->show();
-      GB_Kansi_Time->show();
-      break;
-    case 1:
-      GB_Charge->hide();
-      GB_Kansi_Time->hide();
-      break;
-    default:
-      break;
-  }
+  ShowForItem(RG_Setuzoku_Kansi->itemIndex(), GB_Charge, GB_Kansi_Time);
   Henkou_Check();
 }
 
 void TLW_Settei::RG_SoundClick() {
   monitor_.Sound_Choice = RG_Sound->itemIndex();
-  switch (RG_Sound->itemIndex()) {
-    case 0:
-      Cmd_Brows->show();
-      Txt_Sound_FileName->show();
-      break;
-    case 1:
-      Cmd_Brows->hide();
-      Txt_Sound_FileName->hide();
-      break;
-    default:
-      break;
-  }
+  ShowForItem(RG_Sound->itemIndex(), Cmd_Brows, Txt_Sound_FileName);
   Henkou_Check();
 }
 

@@ -183,28 +183,28 @@ void TLW_Main::LW_Count_StartClick() {
   render();
 }
 
-void TLW_Main::RenderFirst::ShowMessage(const std::string& text) {
+void TLW_Main::RenderFirst::Notice(void (MessageService::*show)(const std::string&),
+                                   const std::string& text) {
   if (inTimer) {
-    QTimer::singleShot(0, &window_, [this, text] { ShowMessage(text); });
+    QTimer::singleShot(0, &window_, [this, show, text] { Notice(show, text); });
     return;
   }
   if (window_.Label1 != nullptr) window_.render();
-  inner_.ShowMessage(text);
+  (inner_.*show)(text);
+}
+
+void TLW_Main::RenderFirst::ShowMessage(const std::string& text) {
+  Notice(&MessageService::ShowMessage, text);
+}
+
+void TLW_Main::RenderFirst::ShowError(const std::string& text) {
+  Notice(&MessageService::ShowError, text);
 }
 
 MsgResult TLW_Main::RenderFirst::MessageDlg(const std::string& text, MsgKind kind,
                                             MsgButtons buttons) {
   if (window_.Label1 != nullptr) window_.render();
   return inner_.MessageDlg(text, kind, buttons);
-}
-
-void TLW_Main::RenderFirst::ShowError(const std::string& text) {
-  if (inTimer) {
-    QTimer::singleShot(0, &window_, [this, text] { ShowError(text); });
-    return;
-  }
-  if (window_.Label1 != nullptr) window_.render();
-  inner_.ShowError(text);
 }
 
 template <typename Tick>

@@ -111,6 +111,7 @@ class TLW_Main : public QMainWindow {
     bool inTimer = false;
 
    private:
+    void Notice(void (MessageService::*show)(const std::string&), const std::string& text);
     TLW_Main& window_;
     MessageService& inner_;
   };
