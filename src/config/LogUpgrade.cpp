@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "common/FileIo.h"
 #include "log/DataAccess.h"
 
 namespace lw {
@@ -27,32 +28,13 @@ bool ReadAll(int fd, std::string& out) {
   }
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t put = write(fd, data.data(), data.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
-}
-
 // Creates (or empties) path and leaves data on the disk before returning.
 bool WriteDurably(const std::string& path, std::string_view data, mode_t mode) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return false;
-  bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, data) && fsync(fd) == 0;
+  bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, data) == 0 && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   return ok;
-}
-
-bool SyncFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = fsync(fd) == 0;
-  return close(fd) == 0 && ok;
 }
 
 // Keeps the old log under a second name. A hard link is atomic and costs

@@ -25,7 +25,7 @@ bool Log_Create(const std::string& folder, MessageService& messages) {
   Prepare(csv);
   csv.OpenWrite(LogPath(folder));
   if (csv.ErrorDetect) {
-    messages.ShowMessage(folder + "/LW10.CSVファイルの作成に失敗しました。");
+    messages.ShowMessage(LogPath(folder) + "ファイルの作成に失敗しました。");
     return false;
   }
   csv.Close();
@@ -39,7 +39,7 @@ bool Log_Append(const std::string& folder, const Log_Connection& connection,
   // O_APPEND without O_CREAT: a missing log is reported, never made here.
   csv.OpenAppend(LogPath(folder));
   if (csv.ErrorDetect) {
-    messages.ShowMessage(folder + "/LW10.CSVファイルのOPENに失敗しました。");
+    messages.ShowMessage(LogPath(folder) + "ファイルのOPENに失敗しました。");
     return false;
   }
   // Cut the fractions first, so the length is a difference of whole seconds.

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "common/AppError.h"
+#include "common/FileIo.h"
 
 namespace lw {
 namespace {
@@ -17,20 +18,6 @@ namespace {
 constexpr std::size_t kFlushAt = 256 * 1024;
 
 bool IsBlank(unsigned char c) { return c >= 1 && c <= 32; }
-
-// Writes all of [data, data+size), resuming after short writes and signals.
-int WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
 
 // True when the file is non-empty and its last two bytes are not CR LF.
 bool EndsWithoutCrLf(const std::string& path, int writeFd) {
@@ -46,13 +33,10 @@ bool EndsWithoutCrLf(const std::string& path, int writeFd) {
   return n >= 0;  // a one-byte file cannot end in CR LF
 }
 
+// The new name; the data itself was synced already.
 void SyncFolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return;
-  ::fsync(dfd);  // the new name; the data itself was synced already
-  ::close(dfd);
+  SyncFolder(slash == std::string::npos ? "." : path.substr(0, slash + 1));
 }
 
 }  // namespace
@@ -69,7 +53,7 @@ const std::string& CsvItems::operator[](int i) const {
 
 TMRV_CSV::~TMRV_CSV() {
   if (fd_ < 0) return;
-  WriteAll(fd_, pending_.data(), pending_.size());
+  WriteAll(fd_, pending_);
   ::close(fd_);
 }
 
@@ -121,7 +105,7 @@ void TMRV_CSV::WriteLine() {
 }
 
 void TMRV_CSV::Flush() {
-  const int err = WriteAll(fd_, pending_.data(), pending_.size());
+  const int err = WriteAll(fd_, pending_);
   if (err != 0) FailIo("書き込み", err);
   pending_.clear();
 }
