@@ -1,28 +1,17 @@
 #include "log/DataAccess.h"
 
+#include "log/LogRewrite.h"
 #include "log/MRV_CSV.h"
 #include "log/PeriodTotal.h"
 
 namespace lw {
-namespace {
-
-void Prepare(TMRV_CSV& csv) {
-  csv.eof = false;
-  csv.ErrorDetect = false;
-  csv.ItemCount = 6;
-  csv.Kugirimoji = ",";
-  csv.MojiretsuNinsiki = "\"";
-}
-
-}  // namespace
-
 std::string LogPath(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
 bool Log_Create(const std::string& folder, MessageService& messages) {
   TMRV_CSV csv;
-  Prepare(csv);
+  PrepareLogWriter(csv);
   csv.OpenWrite(LogPath(folder));
   if (csv.ErrorDetect) {
     messages.ShowMessage(LogPath(folder) + "ファイルの作成に失敗しました。");
@@ -35,7 +24,7 @@ bool Log_Create(const std::string& folder, MessageService& messages) {
 bool Log_Append(const std::string& folder, const Log_Connection& connection,
                 MessageService& messages) {
   TMRV_CSV csv;
-  Prepare(csv);
+  PrepareLogWriter(csv);
   // O_APPEND without O_CREAT: a missing log is reported, never made here.
   csv.OpenAppend(LogPath(folder));
   if (csv.ErrorDetect) {

@@ -1,0 +1,117 @@
+#include "log/LogFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "common/AppError.h"
+
+namespace lw {
+namespace {
+
+constexpr std::size_t kBlock = std::size_t{1} << 20;
+constexpr std::uint64_t kTailBytes = 64;
+
+}  // namespace
+
+LogFile::LogFile(std::string path) : path_(std::move(path)) {
+  do {
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd_ < 0 && errno == EINTR);
+  if (fd_ < 0) throw AppError(path_ + "ファイルのOPENに失敗しました。");
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    const int err = errno;
+    ::close(fd_);
+    fd_ = -1;
+    FailRead(err);
+  }
+  size_ = static_cast<std::uint64_t>(st.st_size);
+  device_ = static_cast<std::uint64_t>(st.st_dev);
+  inode_ = static_cast<std::uint64_t>(st.st_ino);
+}
+
+LogFile::~LogFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void LogFile::FailRead(int err) const {
+  throw AppError(path_ + "ファイルの読み込みに失敗しました。(" + std::strerror(err) + ")");
+}
+
+std::size_t LogFile::ReadAt(char* dest, std::size_t max, std::uint64_t offset) const {
+  for (;;) {
+    const ssize_t n = ::pread(fd_, dest, max, static_cast<off_t>(offset));
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) FailRead(errno);
+  }
+}
+
+bool LogFile::ReadRows(std::uint64_t begin, std::uint64_t end, LogVisitor visit) const {
+  std::uint64_t at = begin;
+  auto readBlock = [&](char* dest, std::size_t max) -> std::size_t {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(max, end - at));
+    const std::size_t n = want == 0 ? 0 : ReadAt(dest, want, at);
+    at += n;
+    return n;
+  };
+  return ReadLogBlocks(readBlock, path_, visit, kBlock);
+}
+
+void LogFile::ReadBytes(std::uint64_t begin, std::uint64_t end,
+                        FunctionRef<void(std::string_view)> sink) const {
+  std::unique_ptr<char[]> buffer(new char[kBlock]);
+  for (std::uint64_t at = begin; at < end;) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, end - at));
+    const std::size_t n = ReadAt(buffer.get(), want, at);
+    if (n == 0) break;  // cut short by someone else: what is there is what we have
+    sink(std::string_view(buffer.get(), n));
+    at += n;
+  }
+}
+
+std::uint64_t LogFile::NextLineStart(std::uint64_t offset) const {
+  char chunk[4096];
+  for (std::uint64_t at = offset; at < size_;) {
+    const std::size_t n = ReadAt(chunk, sizeof chunk, at);
+    if (n == 0) break;
+    if (const void* lf = std::memchr(chunk, '\n', n)) {
+      return at + static_cast<std::uint64_t>(static_cast<const char*>(lf) - chunk) + 1;
+    }
+    at += n;
+  }
+  return size_;
+}
+
+LogSnapshot LogFile::Snapshot() const {
+  LogSnapshot snap{device_, inode_, size_, {}};
+  const std::uint64_t from = size_ > kTailBytes ? size_ - kTailBytes : 0;
+  snap.tail.resize(static_cast<std::size_t>(size_ - from));
+  snap.tail.resize(ReadAt(snap.tail.data(), snap.tail.size(), from));
+  return snap;
+}
+
+LogChange LogFile::Since(const LogSnapshot& earlier) const {
+  if (device_ != earlier.device || inode_ != earlier.inode || size_ < earlier.size) {
+    return LogChange::Replaced;
+  }
+  std::string tail(earlier.tail.size(), '\0');
+  tail.resize(ReadAt(tail.data(), tail.size(), earlier.size - earlier.tail.size()));
+  if (tail != earlier.tail) return LogChange::Replaced;
+  return size_ == earlier.size ? LogChange::Same : LogChange::Appended;
+}
+
+bool LogFile::StillInPlace() const {
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) return false;
+  return static_cast<std::uint64_t>(st.st_dev) == device_ &&
+         static_cast<std::uint64_t>(st.st_ino) == inode_ &&
+         static_cast<std::uint64_t>(st.st_size) == size_;
+}
+
+}  // namespace lw
