@@ -388,9 +388,14 @@ TEST(Monitor, FailingAlarmIsReportedOncePerUnitAndCountingGoesOn) {
     bool failOpen, failPlay;
     std::vector<std::string> callsPerUnit;
     const char* reason;
+    const char* text;  // lines break with CR LF, as in every other text
   } cases[] = {
-      {true, false, {"Open"}, "No such file"},
-      {false, true, {"Open", "Play", "Close"}, "not a sound"},
+      {true, false, {"Open"}, "No such file", "/sounds/alarm.wav を開けません。\r\nNo such file"},
+      {false,
+       true,
+       {"Open", "Play", "Close"},
+       "not a sound",
+       "/sounds/alarm.wav を再生できません。\r\nnot a sound"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -405,8 +410,7 @@ TEST(Monitor, FailingAlarmIsReportedOncePerUnitAndCountingGoesOn) {
     ASSERT_EQ(r.messages.messages().size(), 2u);
     for (const RecordedMessage& m : r.messages.messages()) {
       EXPECT_EQ(m.type, RecordedMessage::Type::Plain);
-      EXPECT_NE(m.text.find("/sounds/alarm.wav"), std::string::npos) << m.text;
-      EXPECT_NE(m.text.find(c.reason), std::string::npos) << m.text;
+      EXPECT_EQ(m.text, c.text);
     }
     for (const TickSnap& t : r.ticks) ASSERT_FALSE(t.state.Alarm_On);
   }
