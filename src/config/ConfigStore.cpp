@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "common/Sjis.h"
 #include "config/LogUpgrade.h"
 #include "log/DataAccess.h"
@@ -69,8 +73,24 @@ ConfigStore::ConfigStore(RegOpe& reg, MessageService& messages, std::string data
       dataFolder_(std::move(dataFolder)),
       defaultSound_(std::move(defaultSound)) {}
 
-bool ConfigStore::OpenSubkey(const char* subkey) {
-  return reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\" + subkey, false);
+// A lock is not damage: wait (the store's own timeout), then let the user
+// retry or go on. busyGaveUp_ tells whether it ended at a lock.
+bool ConfigStore::Retrying(const std::function<bool()>& attempt, BusyStep step) {
+  busyGaveUp_ = false;
+  for (;;) {
+    if (attempt()) return true;
+    if (reg_.Reg_Error().failure != RegFailure::Busy) return false;
+    if (messages_.MessageDlg(BusyQuestion(reg_.path(), step), MsgKind::Warning,
+                             MsgButtons::YesNo) != MsgResult::Yes) {
+      busyGaveUp_ = true;
+      return false;
+    }
+  }
+}
+
+bool ConfigStore::OpenSubkey(const char* subkey, BusyStep step) {
+  return Retrying([&] { return reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\" + subkey, false); },
+                  step);
 }
 
 void ConfigStore::Repair_Question() {
@@ -79,16 +99,100 @@ void ConfigStore::Repair_Question() {
   }
 }
 
+void ConfigStore::ReportWriteFailure(const RegError& error, SaveNotice notice) {
+  if (notice == SaveNotice::Once && !reported_.insert(error.failure).second) return;
+  reported_.insert(error.failure);
+  messages_.ShowMessage(SaveFailedText(reg_.path(), error));
+}
+
+StoreState ConfigStore::Open_Store() {
+  for (;;) {
+    if (Retrying([&] { return reg_.Reg_Open(kHkeyLocalMachine, "", false); }, BusyStep::Load)) {
+      reg_.Reg_Close();
+      return StoreState::Usable;
+    }
+    if (busyGaveUp_) return StoreState::InUse;
+    const RegError error = reg_.Reg_Error();
+    if (error.failure == RegFailure::Damaged) {
+      if (SetAside(error)) continue;  // a fresh store in its place
+    } else {
+      messages_.ShowMessage(RefusalText(reg_.path(), error));
+    }
+    return StoreState::Refused;
+  }
+}
+
+namespace {
+
+bool Occupied(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// The first free name of registry.sqlite3.broken, .broken2, .broken3...
+std::string AsideName(const std::string& path) {
+  std::string aside = path + ".broken";
+  for (int n = 2; Occupied(aside) || Occupied(aside + "-journal"); ++n) {
+    aside = path + ".broken" + std::to_string(n);
+  }
+  return aside;
+}
+
+}  // namespace
+
+// The damaged file is kept under another name, never deleted: it may still
+// hold settings worth recovering by hand.
+bool ConfigStore::SetAside(const RegError& error) {
+  const std::string& path = reg_.path();
+  const std::string aside = AsideName(path);
+  if (messages_.MessageDlg(SetAsideQuestion(path, error, aside), MsgKind::Error,
+                           MsgButtons::YesNo) != MsgResult::Yes) {
+    return false;
+  }
+  reg_.Reg_Close();
+  if (std::rename(path.c_str(), aside.c_str()) != 0) {
+    messages_.ShowMessage(SetAsideFailedText(path, std::strerror(errno)));
+    return false;
+  }
+  // A journal left beside it belongs to the old file, not to the new one.
+  for (const char* side : {"-journal", "-wal", "-shm"}) {
+    if (Occupied(path + side)) std::rename((path + side).c_str(), (aside + side).c_str());
+  }
+  return true;
+}
+
+bool ConfigStore::Check_Writable() {
+  if (reg_.Reg_Check_Write()) return true;
+  const RegError error = reg_.Reg_Error();
+  // A lock says nothing about the rights; the saves find out for themselves.
+  if (error.failure == RegFailure::None || error.failure == RegFailure::Busy) return true;
+  if (reported_.insert(error.failure).second) {
+    messages_.ShowMessage(NotWritableText(reg_.path(), error));
+  }
+  return false;
+}
+
+void ConfigStore::Go_On_Unread() {
+  settei_ = Defaults(DefaultSoundName());
+  windows_ = Window_Config{};
+  unread_ = true;
+}
+
 int ConfigStore::Check_Registry() {
-  if (reg_.Reg_Open(kHkeyLocalMachine, "SOFTWARE", false)) {
+  const auto opens = [&](const char* top) {
+    return Retrying([&] { return reg_.Reg_Open(kHkeyLocalMachine, top, false); }, BusyStep::Load);
+  };
+  if (opens("SOFTWARE")) {
     reg_.Reg_Close();
     return 1;
   }
-  if (reg_.Reg_Open(kHkeyLocalMachine, "software", false)) {
+  RegError error = reg_.Reg_Error();
+  if (!busyGaveUp_ && opens("software")) {
     reg_.Reg_Close();
     return 2;
   }
-  messages_.ShowMessage("レジストリー異常のためＬＷ起動できません。");
+  if (reg_.Reg_Error().failure != RegFailure::None) error = reg_.Reg_Error();
+  messages_.ShowMessage(RefusalText(reg_.path(), error));
   return 0;
 }
 
@@ -99,7 +203,10 @@ int ConfigStore::Choose_Reg_Base() {
 }
 
 bool ConfigStore::Base_Exists() {
-  if (!reg_.Reg_Open(kHkeyLocalMachine, regBase_, false)) return false;
+  if (!Retrying([&] { return reg_.Reg_Open(kHkeyLocalMachine, regBase_, false); },
+                BusyStep::Load)) {
+    return false;
+  }
   reg_.Reg_Close();
   return true;
 }
@@ -107,8 +214,8 @@ bool ConfigStore::Base_Exists() {
 bool ConfigStore::Settei_Load() {
   if (!Base_Exists()) return false;  // first start: the caller repairs, silently
 
-  if (!OpenSubkey("EXECUTE")) {
-    Repair_Question();
+  if (!OpenSubkey("EXECUTE", BusyStep::Load)) {
+    if (!busyGaveUp_) Repair_Question();
     return false;
   }
   std::string version;
@@ -117,28 +224,40 @@ bool ConfigStore::Settei_Load() {
     reg_.Reg_Close();
   } else {
     // Marked before the log is touched: a stop before the rewrite leaves the
-    // five-field log whole, while marking after could convert it twice.
-    reg_.Reg_Write_Str("Exe_Version", kVersion);
+    // five-field log whole, while marking after could convert it twice. A
+    // mark the store does not take leaves the log alone for the same reason.
+    const bool marked = reg_.Reg_Write_Str("Exe_Version", kVersion);
     reg_.Reg_Close();
     if (upgradeHook_) upgradeHook_("version-marked");
-    if (!OpenSubkey("WINDOW_CONFIG")) {
-      Repair_Question();
+    if (!OpenSubkey("WINDOW_CONFIG", BusyStep::Load)) {
+      if (!busyGaveUp_) Repair_Question();
       return false;
     }
     reg_.Reg_Write_Int("Edit_Form_X", 0);
     reg_.Reg_Write_Int("Edit_Form_Y", 0);
     reg_.Reg_Close();
-    Upgrade_Log();
+    if (marked) Upgrade_Log();
   }
+  return ReadRecords();
+}
 
-  if (!OpenSubkey("WINDOW_CONFIG")) {
+// Both keys are read in one transaction: a save of another running copy
+// shows whole or not at all.
+bool ConfigStore::ReadRecords() {
+  if (!Retrying([&] { return reg_.Reg_Begin(false); }, BusyStep::Load)) {
+    if (!busyGaveUp_) Repair_Question();
+    return false;
+  }
+  if (!reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\WINDOW_CONFIG", false)) {
+    reg_.Reg_Rollback();
     Repair_Question();
     return false;
   }
   for (const auto& v : kWindowValues) reg_.Reg_Read_Int(v.name, windows_.*v.field);
   reg_.Reg_Close();
 
-  if (!OpenSubkey("EXECUTE")) {
+  if (!reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\EXECUTE", false)) {
+    reg_.Reg_Rollback();
     Repair_Question();
     return false;
   }
@@ -157,6 +276,7 @@ bool ConfigStore::Settei_Load() {
   reg_.Reg_Read_Str("Sound_FileName", settei_.Sound_FileName);
   reg_.Reg_Read_Str("Exe_Version", settei_.Exe_Version);
   reg_.Reg_Close();
+  reg_.Reg_Rollback();  // only read
   return true;
 }
 
@@ -165,24 +285,48 @@ void ConfigStore::Upgrade_Log() {
   UpgradeLogFile(dataFolder_, messages_, upgradeHook_);
 }
 
-bool ConfigStore::Window_Config_Save() {
-  if (!OpenSubkey("WINDOW_CONFIG")) {
-    Repair_Question();
+// One transaction per save: all of its values are stored, or none.
+bool ConfigStore::Save(const char* subkey, const std::function<void()>& write, SaveNotice notice) {
+  saveFailed_ = false;
+  if (unread_) {
+    saveFailed_ = true;
+    if (notice == SaveNotice::Always) messages_.ShowMessage(UnreadSaveText(reg_.path()));
     return false;
   }
-  WriteWindowValues(windows_);
-  reg_.Reg_Close();
-  return true;
+  for (;;) {
+    if (!Retrying([&] { return reg_.Reg_Begin(true); }, BusyStep::Save)) {
+      saveFailed_ = true;
+      if (!busyGaveUp_) ReportWriteFailure(reg_.Reg_Error(), notice);
+      return false;
+    }
+    if (!reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\" + subkey, false)) {
+      reg_.Reg_Rollback();
+      Repair_Question();
+      return false;
+    }
+    write();
+    reg_.Reg_Close();
+    if (reg_.Reg_Commit()) return true;
+    const RegError error = reg_.Reg_Error();
+    if (error.failure == RegFailure::Busy &&
+        messages_.MessageDlg(BusyQuestion(reg_.path(), BusyStep::Save), MsgKind::Warning,
+                             MsgButtons::YesNo) == MsgResult::Yes) {
+      continue;
+    }
+    saveFailed_ = true;
+    if (error.failure != RegFailure::Busy) ReportWriteFailure(error, notice);
+    return false;
+  }
 }
 
-bool ConfigStore::Settei_Save() {
-  if (!OpenSubkey("EXECUTE")) {
-    Repair_Question();
-    return false;
-  }
-  WriteExecuteValues(settei_);
-  reg_.Reg_Close();
-  return true;
+bool ConfigStore::Window_Config_Save(SaveNotice notice) {
+  return Save(
+      "WINDOW_CONFIG", [&] { WriteWindowValues(windows_); }, notice);
+}
+
+bool ConfigStore::Settei_Save(SaveNotice notice) {
+  return Save(
+      "EXECUTE", [&] { WriteExecuteValues(settei_); }, notice);
 }
 
 void ConfigStore::WriteWindowValues(const Window_Config& windows) {
@@ -216,14 +360,36 @@ std::string ConfigStore::DefaultSoundName() const {
   }
 }
 
-bool ConfigStore::Registry_Repair() {
-  reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\WINDOW_CONFIG", true);
-  WriteWindowValues(Window_Config{});
-  reg_.Reg_Close();
+// Both keys in one transaction, so a repair is never half done.
+bool ConfigStore::WriteDefaults() {
+  for (;;) {
+    if (!Retrying([&] { return reg_.Reg_Begin(true); }, BusyStep::Repair)) {
+      if (!busyGaveUp_) ReportWriteFailure(reg_.Reg_Error(), SaveNotice::Once);
+      return false;
+    }
+    reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\WINDOW_CONFIG", true);
+    WriteWindowValues(windows_);
+    reg_.Reg_Close();
+    reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\EXECUTE", true);
+    WriteExecuteValues(settei_);
+    reg_.Reg_Close();
+    if (reg_.Reg_Commit()) return true;
+    const RegError error = reg_.Reg_Error();
+    if (error.failure == RegFailure::Busy &&
+        messages_.MessageDlg(BusyQuestion(reg_.path(), BusyStep::Repair), MsgKind::Warning,
+                             MsgButtons::YesNo) == MsgResult::Yes) {
+      continue;
+    }
+    if (error.failure != RegFailure::Busy) ReportWriteFailure(error, SaveNotice::Once);
+    return false;
+  }
+}
 
-  reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\EXECUTE", true);
-  WriteExecuteValues(Defaults(DefaultSoundName()));
-  reg_.Reg_Close();
+bool ConfigStore::Registry_Repair() {
+  // Held even when the store takes none of it, so the run has sane values.
+  settei_ = Defaults(DefaultSoundName());
+  windows_ = Window_Config{};
+  if (!unread_) WriteDefaults();
 
   Settei_Load();
 

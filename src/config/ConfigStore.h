@@ -1,17 +1,32 @@
 #pragma once
 // Loading, saving and repairing the configuration over RegOpe, and the
 // one-time upgrade of an earlier version's configuration and log.
+//
+// Each save and each repair is one transaction: two running copies never
+// mix their values, and a store that refuses the writes stores none of
+// them and says so. A store locked by another program is waited for, then
+// the user may retry or go on; a lock never leads to the repair question.
 
+#include <functional>
+#include <set>
 #include <string>
 
 #include "common/MessageService.h"
 #include "config/Kyoutuu_Settei.h"
 #include "config/LogUpgrade.h"
 #include "config/RegOpe.h"
+#include "config/StoreNotices.h"
 
 namespace lw {
 
 inline constexpr int kHkeyLocalMachine = 2;
+
+// Whether a failed save is shown every time, or once a run for each cause
+// (for the saves the user did not ask for: positions, period totals).
+enum class SaveNotice { Once, Always };
+
+// How the store file itself stands at start-up.
+enum class StoreState { Usable, InUse, Refused };
 
 class ConfigStore {
  public:
@@ -32,17 +47,41 @@ class ConfigStore {
   int Choose_Reg_Base();
   bool Base_Exists();
   bool Settei_Load();
-  bool Window_Config_Save();
-  bool Settei_Save();
+  bool Window_Config_Save(SaveNotice notice = SaveNotice::Once);
+  bool Settei_Save(SaveNotice notice = SaveNotice::Once);
   bool Registry_Repair();
   void Repair_Question();
+
+  // Opens the store file, waiting for a lock as the user decides; a
+  // damaged file is refused (named, with the cause), or set aside under
+  // another name when the user agrees, and a fresh store is begun.
+  StoreState Open_Store();
+  // A trial write; when the store cannot be written, tells the user once.
+  bool Check_Writable();
+  // The run goes on without having read the store: the records hold the
+  // defaults and nothing is written, so nothing stored is overwritten.
+  void Go_On_Unread();
+
+  // The last save stored nothing because the store refused it (locked,
+  // read-only, full, not read). Not so when its key was missing: that is
+  // the repair question.
+  bool saveFailed() const { return saveFailed_; }
+  // The last operation stopped at a lock the user chose not to wait for.
+  bool busyGaveUp() const { return busyGaveUp_; }
+  bool unread() const { return unread_; }
 
   // Called after the version is marked ("version-marked") and between the
   // steps of the log rewrite; a test throws from it to stop there.
   void setUpgradeHook(UpgradeStepHook hook) { upgradeHook_ = std::move(hook); }
 
  private:
-  bool OpenSubkey(const char* subkey);
+  bool OpenSubkey(const char* subkey, BusyStep step);
+  bool Retrying(const std::function<bool()>& attempt, BusyStep step);
+  bool Save(const char* subkey, const std::function<void()>& write, SaveNotice notice);
+  bool WriteDefaults();
+  void ReportWriteFailure(const RegError& error, SaveNotice notice);
+  bool ReadRecords();
+  bool SetAside(const RegError& error);
   void WriteWindowValues(const Window_Config& windows);
   void WriteExecuteValues(const Kyoutuu_Settei& settei);
   void Upgrade_Log();
@@ -56,6 +95,10 @@ class ConfigStore {
   Kyoutuu_Settei settei_;
   Window_Config windows_;
   UpgradeStepHook upgradeHook_;
+  bool saveFailed_ = false;
+  bool busyGaveUp_ = false;
+  bool unread_ = false;
+  std::set<RegFailure> reported_;  // causes already shown this run
 };
 
 // The program's own alarm WAV: installed copy, else the build tree's, else "".

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -55,27 +56,81 @@ bool Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+bool IsDeniedErrno(int e) { return e == EACCES || e == EPERM || e == EROFS; }
+bool IsFullErrno(int e) { return e == ENOSPC || e == EDQUOT; }
+
+// What a failing SQLite call means for the user: a lock is not damage, and a
+// folder that refuses the journal is a store that cannot be written.
+RegError ErrorOf(sqlite3* db, int rc) {
+  const int sys = db != nullptr ? sqlite3_system_errno(db) : 0;
+  std::string detail = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  if (sys != 0) detail += std::string(": ") + std::strerror(sys);
+  RegFailure failure = RegFailure::Io;
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      failure = RegFailure::Busy;
+      break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      failure = RegFailure::ReadOnly;
+      break;
+    case SQLITE_FULL:
+      failure = RegFailure::Full;
+      break;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      failure = RegFailure::Damaged;
+      break;
+    case SQLITE_CANTOPEN:
+      failure = IsDeniedErrno(sys) ? RegFailure::ReadOnly : RegFailure::CannotOpen;
+      break;
+    case SQLITE_IOERR:
+      failure = IsFullErrno(sys) ? RegFailure::Full : RegFailure::Io;
+      break;
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+      failure = RegFailure::None;  // this one value, not the store
+      break;
+    default:
+      break;
+  }
+  return {failure, detail};
+}
+
 // Rolls back unless committed, so an early return never leaves a write open.
+// Inside a transaction already begun it is a savepoint of that one.
 class Transaction {
  public:
-  explicit Transaction(sqlite3* db) : db_(db), open_(Exec(db, "BEGIN IMMEDIATE")) {}
+  explicit Transaction(sqlite3* db) : db_(db), nested_(sqlite3_get_autocommit(db) == 0) {
+    open_ = Exec(db, nested_ ? "SAVEPOINT lw_step" : "BEGIN IMMEDIATE");
+  }
   ~Transaction() {
-    if (open_) Exec(db_, "ROLLBACK");
+    if (!open_) return;
+    if (nested_) {
+      Exec(db_, "ROLLBACK TO lw_step");
+      Exec(db_, "RELEASE lw_step");
+    } else {
+      Exec(db_, "ROLLBACK");
+    }
   }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
   bool began() const { return open_; }
   bool commit() {
     if (!open_) return false;
-    open_ = false;
-    if (Exec(db_, "COMMIT")) return true;
-    Exec(db_, "ROLLBACK");
-    return false;
+    if (Exec(db_, nested_ ? "RELEASE lw_step" : "COMMIT")) {
+      open_ = false;
+      return true;
+    }
+    return false;  // the destructor takes it back
   }
 
  private:
   sqlite3* db_;
-  bool open_;
+  bool nested_;
+  bool open_ = false;
 };
 
 std::vector<std::string> SplitPath(const std::string& path) {
@@ -97,7 +152,11 @@ std::vector<std::string> SplitPath(const std::string& path) {
 bool MakeFolders(const std::string& folder) {
   if (folder.empty()) return true;
   struct stat st {};
-  if (stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (stat(folder.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
   const auto slash = folder.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) {
     return false;
@@ -140,20 +199,33 @@ std::int64_t InsertKey(sqlite3* db, std::int64_t parent, const std::string& name
   return sqlite3_last_insert_rowid(db);
 }
 
+// The code of the call that just failed, before a rollback overwrites it.
+int Failed(sqlite3* db, int& rc) {
+  rc = sqlite3_extended_errcode(db);
+  if (rc == SQLITE_OK) rc = SQLITE_ERROR;
+  return rc;
+}
+
+constexpr std::int64_t kNoKey = -1;
+
 // Creates parts[from..] below key as one write, so a failure leaves no half
-// path; -1 on failure.
+// path; -1 on failure, with its code in rc.
 std::int64_t CreatePath(sqlite3* db, std::int64_t key, const std::vector<std::string>& parts,
-                        std::size_t from) {
+                        std::size_t from, int& rc) {
+  const auto failed = [&] {
+    Failed(db, rc);
+    return kNoKey;
+  };
   Transaction t(db);
-  if (!t.began()) return -1;
+  if (!t.began()) return failed();
   for (std::size_t i = from; i < parts.size(); ++i) {
     bool ok = true;
     std::int64_t child = FindChild(db, key, parts[i], ok);  // another writer may have been first
     if (child < 0 && ok) child = InsertKey(db, key, parts[i]);
-    if (child < 0) return -1;
+    if (child < 0) return failed();
     key = child;
   }
-  return t.commit() ? key : -1;
+  return t.commit() ? key : failed();
 }
 
 bool TablesExist(sqlite3* db, bool& exist) {
@@ -165,15 +237,7 @@ bool TablesExist(sqlite3* db, bool& exist) {
   return true;
 }
 
-// Tables and the keys every Windows registry has, made once in one
-// transaction so that two first starts cannot both add roots.
-bool EnsureSchema(sqlite3* db) {
-  bool exist = false;
-  if (!TablesExist(db, exist)) return false;  // also catches a file that is no database
-  if (exist) return true;
-  Transaction t(db);
-  if (!t.began() || !TablesExist(db, exist)) return false;
-  if (exist) return t.commit();
+bool CreateTablesAndRoots(sqlite3* db) {
   if (!Exec(db,
             "CREATE TABLE reg_key("
             "id INTEGER PRIMARY KEY, "
@@ -194,46 +258,88 @@ bool EnsureSchema(sqlite3* db) {
     if (id < 0) return false;
     if (i == 2) machine = id;
   }
-  if (InsertKey(db, machine, "SOFTWARE") < 0) return false;
-  return t.commit();
+  return InsertKey(db, machine, "SOFTWARE") >= 0;
+}
+
+// Tables and the keys every Windows registry has, made once in one
+// transaction so that two first starts cannot both add roots. False with
+// the failing code in rc.
+bool EnsureSchema(sqlite3* db, int& rc) {
+  const auto failed = [&] {
+    Failed(db, rc);
+    return false;
+  };
+  bool exist = false;
+  if (!TablesExist(db, exist)) return failed();  // also catches a file that is no database
+  if (exist) return true;
+  Transaction t(db);
+  if (!t.began() || !TablesExist(db, exist)) return failed();
+  if (!exist && !CreateTablesAndRoots(db)) return failed();
+  return t.commit() || failed();
 }
 
 }  // namespace
 
 RegOpe::RegOpe(std::string dbPath) : dbPath_(std::move(dbPath)) {}
 
-RegOpe::~RegOpe() { Reg_Close(); }
+RegOpe::~RegOpe() {
+  Reg_Rollback();
+  Reg_Close();
+}
+
+void RegOpe::Fail(int rc) { error_ = ErrorOf(db_, rc); }
+
+void RegOpe::Fail(RegFailure failure, std::string detail) { error_ = {failure, std::move(detail)}; }
+
+void RegOpe::setBusyTimeoutMs(int ms) {
+  busyTimeoutMs_ = ms;
+  if (db_ != nullptr) sqlite3_busy_timeout(db_, ms);
+}
 
 bool RegOpe::EnsureDatabase() {
   if (db_ != nullptr) return true;
-  if (!EnsureFile(dbPath_)) return false;
-  // No SQLITE_OPEN_CREATE: the file was made above with its mode.
-  if (sqlite3_open_v2(dbPath_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
-                      nullptr) != SQLITE_OK) {
-    sqlite3_close(db_);
-    db_ = nullptr;
+  if (!EnsureFile(dbPath_)) {
+    const int e = errno;
+    Fail(IsDeniedErrno(e) ? RegFailure::ReadOnly : RegFailure::CannotOpen, std::strerror(e));
     return false;
   }
+  // No SQLITE_OPEN_CREATE: the file was made above with its mode. Links in
+  // the path are followed: ~/.config may well be one. A file that cannot be
+  // written opens for reading, and its writes fail with the reason.
+  if (sqlite3_open_v2(dbPath_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    Fail(sqlite3_extended_errcode(db_));
+    CloseDatabase();
+    return false;
+  }
+  sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, busyTimeoutMs_);
-  // Keys are opened for writing; a store SQLite could only open read-only
-  // would fail every later write, so it does not open at all.
-  if (sqlite3_db_readonly(db_, "main") != 0 || !Exec(db_, "PRAGMA foreign_keys = ON") ||
-      !EnsureSchema(db_)) {
-    sqlite3_close(db_);
-    db_ = nullptr;
+  int schemaRc = SQLITE_OK;
+  if (!Exec(db_, "PRAGMA foreign_keys = ON") || !EnsureSchema(db_, schemaRc)) {
+    if (schemaRc == SQLITE_OK) Failed(db_, schemaRc);
+    Fail(schemaRc);
+    CloseDatabase();
     return false;
   }
   return true;
 }
 
+void RegOpe::CloseDatabase() {
+  if (db_ == nullptr) return;
+  if (sqlite3_close(db_) != SQLITE_OK)
+    sqlite3_close_v2(db_);  // released once the last statement is gone
+  db_ = nullptr;
+}
+
 bool RegOpe::Reg_Open(int root, const std::string& path, bool create) {
   try {
     Reg_Close();
+    error_ = {};
     if (root < 0 || root > 3) return false;
     if (!EnsureDatabase()) return false;
     bool ok = true;
     std::int64_t key = FindChild(db_, -1, kRootNames[root], ok);
     if (key < 0) {
+      if (!ok) Fail(sqlite3_extended_errcode(db_));
       Reg_Close();
       return false;
     }
@@ -245,12 +351,15 @@ bool RegOpe::Reg_Open(int root, const std::string& path, bool create) {
       key = child;
     }
     if (i < parts.size()) {
+      if (!ok) Fail(sqlite3_extended_errcode(db_));
       if (!ok || !create) {
         Reg_Close();
         return false;
       }
-      key = CreatePath(db_, key, parts, i);
+      int rc = SQLITE_OK;
+      key = CreatePath(db_, key, parts, i, rc);
       if (key < 0) {
+        Fail(rc);
         Reg_Close();
         return false;
       }
@@ -258,6 +367,7 @@ bool RegOpe::Reg_Open(int root, const std::string& path, bool create) {
     currentKey_ = key;
     return true;
   } catch (...) {
+    Fail(RegFailure::Io, "unexpected failure");
     Reg_Close();
     return false;
   }
@@ -265,10 +375,68 @@ bool RegOpe::Reg_Open(int root, const std::string& path, bool create) {
 
 bool RegOpe::Reg_Close() {
   currentKey_ = -1;
-  if (db_ == nullptr) return true;
+  if (db_ == nullptr || InTransaction()) return true;  // the transaction keeps the file open
   const bool ok = sqlite3_close(db_) == SQLITE_OK;
   if (!ok) sqlite3_close_v2(db_);  // releases once the last statement is gone
   db_ = nullptr;
+  return ok;
+}
+
+bool RegOpe::Reg_Begin(bool write) {
+  Reg_Rollback();
+  Reg_Close();
+  error_ = {};
+  transactionError_ = {};
+  if (!EnsureDatabase()) return false;
+  // A read takes its lock at once, so a lock held elsewhere shows here
+  // rather than as missing values later.
+  const char* sql = write ? "BEGIN IMMEDIATE" : "BEGIN; SELECT count(*) FROM reg_key";
+  if (!Exec(db_, sql)) {
+    Fail(sqlite3_extended_errcode(db_));
+    if (sqlite3_get_autocommit(db_) == 0) Exec(db_, "ROLLBACK");
+    CloseDatabase();
+    return false;
+  }
+  transaction_ = write ? Transaction::Write : Transaction::Read;
+  return true;
+}
+
+bool RegOpe::Reg_Commit() {
+  if (!InTransaction()) {
+    Fail(RegFailure::Io, "no transaction");
+    return false;
+  }
+  // SQLite takes back a whole transaction after some failures (a full
+  // disk); what follows would then be stored piecemeal, so it is refused.
+  bool ok = transactionError_.failure == RegFailure::None && sqlite3_get_autocommit(db_) == 0;
+  if (!ok) {
+    error_ = transactionError_.failure != RegFailure::None
+                 ? transactionError_
+                 : RegError{RegFailure::Io, "the transaction was lost"};
+  } else if (!Exec(db_, "COMMIT")) {
+    Fail(sqlite3_extended_errcode(db_));
+    ok = false;
+  }
+  if (sqlite3_get_autocommit(db_) == 0) Exec(db_, "ROLLBACK");
+  transaction_ = Transaction::None;
+  if (currentKey_ < 0) CloseDatabase();
+  return ok;
+}
+
+void RegOpe::Reg_Rollback() {
+  if (!InTransaction()) return;
+  if (db_ != nullptr && sqlite3_get_autocommit(db_) == 0) Exec(db_, "ROLLBACK");
+  transaction_ = Transaction::None;
+  if (currentKey_ < 0) CloseDatabase();
+}
+
+bool RegOpe::Reg_Check_Write() {
+  if (!Reg_Begin(true)) return false;
+  // A row that changes a page makes SQLite write its journal, which is
+  // where a read-only folder or a full disk shows.
+  const bool ok = Exec(db_, "INSERT INTO reg_key(parent, name) VALUES(NULL, 'lw write check')");
+  if (!ok) Fail(sqlite3_extended_errcode(db_));
+  Reg_Rollback();
   return ok;
 }
 
@@ -321,12 +489,22 @@ bool RegOpe::WriteValue(const std::string& name, int kind, const std::string* te
                         std::int32_t number) {
   try {
     if (currentKey_ < 0) return false;
+    // Taken back already: a write now would be stored on its own.
+    if (InTransaction() && sqlite3_get_autocommit(db_) != 0) return false;
     Stmt s(db_,
            "INSERT INTO reg_value(key, name, kind, data) VALUES(?1, ?2, ?3, ?4) "
            "ON CONFLICT(key, name) DO UPDATE SET kind = excluded.kind, data = excluded.data");
     const bool bound = s.bindInt(1, currentKey_) && s.bindText(2, name) && s.bindInt(3, kind) &&
                        (text != nullptr ? s.bindBlob(4, *text) : s.bindInt(4, number));
-    return bound && s.step() == SQLITE_DONE;  // one statement, its own transaction
+    if (bound && s.step() == SQLITE_DONE) return true;
+    Fail(sqlite3_extended_errcode(db_));
+    // One odd value is passed over; a store that refuses writes fails the
+    // whole transaction.
+    if (InTransaction() && error_.failure != RegFailure::None &&
+        transactionError_.failure == RegFailure::None) {
+      transactionError_ = error_;
+    }
+    return false;
   } catch (...) {
     return false;
   }

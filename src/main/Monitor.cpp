@@ -45,6 +45,7 @@ void Monitor::Start() {
   view_.Lbl_Dosuu = "1";
   s.Start_Time = clock_.Now();
   s.Unit_Start = s.Start_Time;
+  lastEvent_ = s.Start_Time;
   alarmTried_ = false;
   if (Kansi_Choice == 0) {
     s.Count_Down = true;
@@ -82,6 +83,12 @@ void Monitor::Start() {
 void Monitor::Timer1Timer() {
   Kansi_Joutai& s = state_;
   if (!view_.Timer2_Enabled) view_.Timer2_Enabled = true;
+  if (CatchUpSleep()) {
+    // The state is reckoned from the clock now; this tick counts nothing more.
+    ShowDispTime();
+    if (s.Count_Down) ColourAndAlarm();
+    return;
+  }
   if (!s.Count_Down) {
     s.Unit_Sec += 1;
     s.Disp_Time += kOneSecond;
@@ -97,14 +104,13 @@ void Monitor::Timer1Timer() {
     view_.Color = WindowColor::Green;
     Recheck_Band(Is_Night_Band());
     if (s.Count_Down) {
-      const Duration overrun = clock_.Now() - s.Unit_Start - s.Unit_Disp_Time;
-      if (overrun > 0) {
-        // Ticks were held up (the computer slept): the unit ended earlier.
-        CatchUpUnits(overrun);
-        s.Unit_Sec = SecondsOf(s.Disp_Time);
+      const DateTime now = clock_.Now();
+      if (now > s.Unit_Start + s.Unit_Disp_Time) {
+        // Ticks were held up: the unit ended earlier, maybe more than one.
+        ReckonFromClock(now);
       } else {
         // The usual case: ticks run ahead, the next unit starts now.
-        s.Unit_Start = clock_.Now();
+        s.Unit_Start = now;
         s.Unit_Sec = s.Unit_Min * 60;
         s.Disp_Time = MakeDuration(0, s.Unit_Min, 0);
         s.Unit_Disp_Time = s.Disp_Time;
@@ -113,10 +119,16 @@ void Monitor::Timer1Timer() {
     }
     BeginUnitAlarm();
   }
-  if (s.Unit_Sec < settei_.Disconnect_Time) {
+  // A switch to the count-up at this unit end leaves its seconds in
+  // Unit_Sec; they are no count-down, and the free night plays no alarm.
+  if (s.Count_Down) ColourAndAlarm();
+}
+
+void Monitor::ColourAndAlarm() {
+  if (state_.Unit_Sec < settei_.Disconnect_Time) {
     view_.Color = WindowColor::Red;
-    if (!s.Alarm_On && Sound_Choice == 0 && !alarmTried_) Alarm_Start();
-  } else if (s.Unit_Sec < s.Yellow_Sec) {
+    if (!state_.Alarm_On && Sound_Choice == 0 && !alarmTried_) Alarm_Start();
+  } else if (state_.Unit_Sec < state_.Yellow_Sec) {
     view_.Color = WindowColor::Yellow;
   }
 }
@@ -124,29 +136,83 @@ void Monitor::Timer1Timer() {
 void Monitor::Timer2Timer() {
   Kansi_Joutai& s = state_;
   view_.Timer2_Enabled = false;
-  if (s.Count_Down) {
-    s.Disp_Time = s.Unit_Disp_Time - (clock_.Now() - s.Unit_Start);
-    if (s.Disp_Time < 0) CatchUpUnits(-s.Disp_Time);
-    s.Unit_Sec = SecondsOf(s.Disp_Time);
-  }
+  if (!CatchUpSleep() && s.Count_Down) ReckonFromClock(clock_.Now());
   Recheck_Band(Is_Night_Band());
 }
 
+// The count-down from the clock: units that ended before now are counted
+// at the unit length in force, and the one under way shows what is left.
+void Monitor::ReckonFromClock(DateTime now) {
+  Advance(now, now);
+  state_.Disp_Time = state_.Unit_Disp_Time - (now - state_.Unit_Start);
+  state_.Unit_Sec = SecondsOf(state_.Disp_Time);
+}
+
 // More time has passed than the unit held (the computer slept, or ticks were
-// held up): the unit under way and every whole unit after it have ended.
-// Used by the re-sync and by a late unit end alike.
-// Count them and reckon the current unit from the clock, at the unit length
-// in force now; a band change in the gap is applied by the re-check after.
-void Monitor::CatchUpUnits(Duration overrun) {
+// held up): the unit under way and every whole unit after it that ended
+// before `to` are counted, on the clock. In the count-up the time is added.
+// Units are counted at Unit_Min: the caller splits at the band changes.
+void Monitor::Advance(DateTime from, DateTime to) {
   Kansi_Joutai& s = state_;
+  if (!s.Count_Down) {
+    s.Disp_Time += to - from;
+    s.Unit_Sec = static_cast<std::int32_t>(std::max<Duration>(s.Disp_Time, 0) / kMsPerSecond);
+    return;
+  }
+  const DateTime end = s.Unit_Start + s.Unit_Disp_Time;
+  if (end >= to) return;
   const Duration unit = std::max<Duration>(MakeDuration(0, s.Unit_Min, 0), kOneSecond);
-  const std::int64_t ended = overrun / unit + 1;
-  s.Unit_Start += s.Unit_Disp_Time + (ended - 1) * unit;
+  const std::int64_t ended = (to - end - 1) / unit + 1;
+  s.Unit_Start = end + (ended - 1) * unit;
   s.Unit_Disp_Time = unit;
-  s.Disp_Time = unit - (clock_.Now() - s.Unit_Start);
   view_.Lbl_Dosuu = std::to_string(DosuuNumber() + ended);
   view_.Color = WindowColor::Green;
   BeginUnitAlarm();
+}
+
+namespace {
+
+bool IsNightAt(DateTime t) {
+  const std::int64_t ofDay = TimeOfDayMs(t);
+  return ofDay >= kNightStart || ofDay < kNightEnd;
+}
+
+// The first 08:00 or 23:00 after t.
+DateTime NextBandChange(DateTime t) {
+  const DateTime day = t - TimeOfDayMs(t);
+  for (const DateTime change : {day + kNightEnd, day + kNightStart}) {
+    if (change > t) return change;
+  }
+  return day + kMsPerDay + kNightEnd;
+}
+
+}  // namespace
+
+// After a gap in the events, does what the re-checks would have done in it:
+// from the last event, each band change in turn at its own moment (a change
+// not yet seen before the gap at the gap's start), the units of each piece
+// at the length of its band. A unit that ends at a change is dealt with
+// after it, as at a unit end the band is checked first.
+bool Monitor::CatchUpSleep() {
+  const DateTime now = clock_.Now();
+  const DateTime last = lastEvent_;
+  lastEvent_ = now;
+  if (now - last <= kSleepGap || Kansi_Choice != 0) return false;
+  DateTime t = last;
+  for (;;) {
+    const bool night = IsNightAt(t);
+    if (night != (state_.Night_Band == 1)) {
+      state_.Band_Check_Time = TimeOfDayMs(t);
+      ChangeBand(night, t);
+    }
+    const DateTime change = NextBandChange(t);
+    if (change > now) break;
+    Advance(t, change);
+    t = change;
+  }
+  Advance(t, now);
+  if (state_.Count_Down) ReckonFromClock(now);
+  return true;
 }
 
 bool Monitor::Is_Night_Band() {
@@ -164,7 +230,11 @@ void Monitor::Start_Band(bool night) {
   }
 }
 
-void Monitor::Recheck_Band(bool nowNight) {
+void Monitor::Recheck_Band(bool nowNight) { ChangeBand(nowNight, clock_.Now()); }
+
+// The band change as a re-check at `now` makes it; Band_Check_Time holds
+// the time of day it was seen at.
+void Monitor::ChangeBand(bool nowNight, DateTime now) {
   Kansi_Joutai& s = state_;
   if (Kansi_Choice != 0) return;
   if ((nowNight ? 1 : 0) == s.Night_Band) return;
@@ -179,8 +249,7 @@ void Monitor::Recheck_Band(bool nowNight) {
       s.Count_Down = false;
       // Count up the charged time so far. Whole seconds, not wrapped at a
       // day, since the label shows full hours.
-      const Duration charged =
-          clock_.Now() - s.Start_Time - MakeDuration(0, 0, settei_.Connect_Time);
+      const Duration charged = now - s.Start_Time - MakeDuration(0, 0, settei_.Connect_Time);
       const std::int64_t secs = std::max<Duration>(charged, 0) / kMsPerSecond;
       s.Unit_Sec = static_cast<std::int32_t>(secs);
       s.Disp_Time = secs * kMsPerSecond;
@@ -205,7 +274,7 @@ void Monitor::Recheck_Band(bool nowNight) {
       const int since = c.minute * 60 + c.second;
       s.Unit_Sec = s.Unit_Min * 60 - since;
       s.Disp_Time = MakeDuration(0, s.Unit_Min, 0) - MakeDuration(0, 0, since);
-      s.Unit_Start = clock_.Now();
+      s.Unit_Start = now;
       s.Unit_Disp_Time = s.Disp_Time;
       BeginUnitAlarm();
     }
@@ -230,13 +299,13 @@ void Monitor::Alarm_Start() {
   std::string reason;
   if (!player_.Open(reason)) {
     alarmTried_ = true;
-    messages_.ShowMessage(player_.FileName() + " を開けません。\n" + reason);
+    messages_.ShowMessage(player_.FileName() + " を開けません。\r\n" + reason);
     return;
   }
   if (!player_.Play(reason)) {
     player_.Close();
     alarmTried_ = true;
-    messages_.ShowMessage(player_.FileName() + " を再生できません。\n" + reason);
+    messages_.ShowMessage(player_.FileName() + " を再生できません。\r\n" + reason);
     return;
   }
   state_.Alarm_On = true;

@@ -9,6 +9,12 @@
 // (every 940 ms, so the count-down runs ahead), Timer2Timer re-reckons the
 // count-down from the clock about once a minute and applies the 23:00/08:00
 // band changes.
+//
+// When the computer slept, the first event after it replays the gap piece
+// by piece, split at every 23:00 and 08:00 it spans: each piece counts the
+// units of its own band. Slept 22:50-23:30 with テレホーダイ, units end until
+// 23:00 and none after; without plans the unit under way at 23:00 gains a
+// minute and 4-minute units follow.
 
 #include <cstdint>
 #include <string>
@@ -87,7 +93,11 @@ class Monitor {
  private:
   void ShowDispTime();
   void BeginUnitAlarm();  // a new unit may play the alarm (and report a failure) again
-  void CatchUpUnits(Duration overrun);
+  void ColourAndAlarm();
+  bool CatchUpSleep();
+  void Advance(DateTime from, DateTime to);
+  void ChangeBand(bool nowNight, DateTime now);
+  void ReckonFromClock(DateTime now);
   int DosuuNumber() const;
 
   const Clock& clock_;
@@ -97,6 +107,11 @@ class Monitor {
   Kansi_Joutai state_;
   MonitorView view_;
   bool alarmTried_ = false;  // the alarm failed in this unit; not again until the next
+  DateTime lastEvent_ = 0;   // the clock at the last press or timer event
 };
+
+// Events further apart than this mean the computer slept (or the program
+// was held up) in between; the ticks themselves come every 940 ms.
+inline constexpr Duration kSleepGap = 5 * kMsPerSecond;
 
 }  // namespace lw

@@ -9,6 +9,7 @@
 
 #include "common/RecordingMessageService.h"
 #include "common/Sjis.h"
+#include "config/ConfigStartup.h"
 #include "config/ConfigStore.h"
 #include "support/StorePeek.h"
 #include "support/TestFiles.h"
@@ -61,18 +62,8 @@ class ConfigStoreTest : public ::testing::Test {
     return *store;
   }
 
-  // The start-up sequence of the main window; the result of the last load.
-  bool StartUp() {
-    ConfigStore& s = Start();
-    if (s.Choose_Reg_Base() == 0) return false;
-    if (!s.Base_Exists()) {
-      s.Registry_Repair();
-      return s.Settei_Load();
-    }
-    if (s.Settei_Load()) return true;
-    s.Registry_Repair();
-    return s.Settei_Load();
-  }
+  // The program's start-up; the result of the last load.
+  bool StartUp() { return Config_Startup(Start()).loaded; }
 
   test::TempDir tmp_{"lw_config"};
   std::string dir_, data_, store_;
@@ -263,7 +254,7 @@ TEST_F(ConfigStoreTest, ASaveAnsweredNoStoresNothingAndAsksOnce) {
   ASSERT_TRUE(StartUp());
   struct Case {
     const char* missing;
-    bool (ConfigStore::*save)();
+    bool (ConfigStore::*save)(SaveNotice);
   };
   for (const Case& c : {Case{"EXECUTE", &ConfigStore::Settei_Save},
                         Case{"WINDOW_CONFIG", &ConfigStore::Window_Config_Save}}) {
@@ -278,7 +269,7 @@ TEST_F(ConfigStoreTest, ASaveAnsweredNoStoresNothingAndAsksOnce) {
         Peek(store_).Text("SELECT group_concat(name || data, ',') FROM reg_value");
     messages.clear();
     messages.setNextAnswer(MsgResult::No);
-    EXPECT_FALSE((s.*c.save)());
+    EXPECT_FALSE((s.*c.save)(SaveNotice::Once));
     EXPECT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(Peek(store_).Text("SELECT group_concat(name || data, ',') FROM reg_value"), without);
     EXPECT_FALSE(Peek(store_).HasKey(c.missing));
@@ -286,7 +277,7 @@ TEST_F(ConfigStoreTest, ASaveAnsweredNoStoresNothingAndAsksOnce) {
 
     // Answered Yes, the repair runs and the values about to be saved are gone.
     messages.setNextAnswer(MsgResult::Yes);
-    EXPECT_FALSE((s.*c.save)());
+    EXPECT_FALSE((s.*c.save)(SaveNotice::Once));
     EXPECT_TRUE(Peek(store_).HasKey(c.missing));
     EXPECT_EQ(s.settei().Connect_Time, 10);
     EXPECT_EQ(s.windows().Main_Form_X, 0);
@@ -307,6 +298,7 @@ TEST_F(ConfigStoreTest, CheckRegistryWithoutSoftwareRefusesToStart) {
   struct Case {
     const char* what;
     std::function<void()> spoil;
+    std::string cause;
   };
   const std::string store = store_;
   for (const Case& c :
@@ -315,9 +307,12 @@ TEST_F(ConfigStoreTest, CheckRegistryWithoutSoftwareRefusesToStart) {
                RegOpe(store).Reg_Open(2, "", false);  // a store with its roots only
                Peek db(store);
                db.Exec("DELETE FROM reg_key WHERE name = 'SOFTWARE'");
-             }},
-        Case{"not a database", [&] { test::WriteFile(store, std::string(2048, 'x')); }},
-        Case{"a folder in its place", [&] { std::filesystem::create_directory(store); }}}) {
+             },
+             "HKEY_LOCAL_MACHINE\\SOFTWARE キーがありません"},
+        Case{"not a database", [&] { test::WriteFile(store, std::string(2048, 'x')); },
+             "ファイルが壊れているか、設定ファイルではありません（file is not a database）"},
+        Case{"a folder in its place", [&] { std::filesystem::create_directory(store); },
+             "ファイルを開けません（"}}) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(store_);
     c.spoil();
@@ -327,7 +322,12 @@ TEST_F(ConfigStoreTest, CheckRegistryWithoutSoftwareRefusesToStart) {
     EXPECT_EQ(s.Reg_Base(), "software\\MRV\\LW10");
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].type, RecordedMessage::Type::Plain);
-    EXPECT_EQ(messages.messages()[0].text, "レジストリー異常のためＬＷ起動できません。");
+    // The refusal names the file and the cause.
+    EXPECT_EQ(
+        messages.messages()[0].text.rfind(
+            "レジストリー異常のためＬＷ起動できません。\r\n" + store_ + "\r\n原因：" + c.cause, 0),
+        0u)
+        << messages.messages()[0].text;
   }
 }
 

@@ -16,12 +16,14 @@
 #include "log/KakinKikan.h"
 #include "main/ConnectionClose.h"
 #include "main/Monitor.h"
+#include "support/StorePeek.h"
 #include "support/TestFiles.h"
 
 namespace lw {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Peek;
 
 const std::string kNoDays = "\x81\x40";  // CP932 "　": the day mark of less than a day
 
@@ -275,6 +277,46 @@ TEST(ConnectionClose, UnreadableLogEndsTheCloseWithAnErrorBox) {
     EXPECT_EQ(r.config.settei().Total_Time, 1234);
     EXPECT_EQ(r.config.settei().Total_Dosuu, 77);
   }
+}
+
+// Another program holds the store while a connection stops: the row is
+// logged, the user may retry or go on, and no lock leads to the repair
+// question or loses a setting.
+TEST(ConnectionClose, AStoreLockedDuringTheCloseIsNoBrokenStore) {
+  CloseRig r;
+  r.reg.setBusyTimeoutMs(0);  // no waiting in a test
+  r.config.settei().Connect_Time = 15;
+  ASSERT_TRUE(r.config.Settei_Save());
+  r.config.settei().Total_Disp = true;
+  r.messages.clear();
+  {
+    Peek other(r.folder + "/registry.sqlite3");
+    other.Exec("BEGIN EXCLUSIVE");
+    r.messages.setNextAnswer(MsgResult::No);  // go on without saving
+    r.Connection(At(14, 0), MakeDuration(0, 1, 0));
+    other.Exec("COMMIT");
+  }
+  EXPECT_EQ(LastLine(r.Log()), Row("20240320 14:00:15", "20240320 14:01:00", "00:00:45", "1"));
+  const std::vector<RecordedMessage>& got = r.messages.messages();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].buttons, MsgButtons::YesNo);
+  EXPECT_NE(got[0].text.find("は他のプログラムが使用中です。"), std::string::npos) << got[0].text;
+  EXPECT_EQ(got[0].text.find("REGISTORY"), std::string::npos);
+  EXPECT_EQ(got[1].text, "今月分の通信時間は 　 00 : 00 : 45 です。\r\n累計度数は 1 度数です。");
+  r.ExpectIdle();
+
+  // Nothing was reset, and the store works again once the lock is gone.
+  ConfigStore stored(r.reg, r.messages, r.folder, "");
+  stored.Choose_Reg_Base();
+  ASSERT_TRUE(stored.Settei_Load());
+  EXPECT_EQ(stored.settei().Connect_Time, 15);
+  EXPECT_EQ(stored.settei().Total_Dosuu, 0) << "not saved while locked";
+  r.messages.clear();
+  r.Connection(At(15, 0), MakeDuration(0, 1, 0));
+  ASSERT_TRUE(stored.Settei_Load());
+  EXPECT_EQ(stored.settei().Total_Dosuu, 2);
+  EXPECT_EQ(stored.settei().Connect_Time, 15);
+  EXPECT_EQ(r.messages.messages().size(), 1u) << "only the summary";
 }
 
 TEST(ConnectionClose, SummaryStillShowsWhenTheSettingsCannotBeSaved) {

@@ -136,11 +136,12 @@ std::vector<DateTime> UnitStarts(const std::vector<TickSnap>& ticks) {
 
 // Ticks run 6 % ahead of the clock, so a unit ends a few seconds early and
 // the next is reckoned from that moment; the re-syncs keep each unit within a
-// few seconds of its length on the clock.
+// few seconds of its length on the clock: at most 6 % of the 60 s since the
+// last re-sync, the part of a second it drops and one tick, under 6 s.
 void ExpectUnitsOnClock(const std::vector<DateTime>& starts, DateTime firstEnd, Duration unit) {
   DateTime due = firstEnd;
   for (std::size_t k = 0; k < starts.size(); ++k) {
-    EXPECT_GE(starts[k], due - 5 * kMsPerSecond) << "unit " << k + 2;
+    EXPECT_GE(starts[k], due - 6 * kMsPerSecond) << "unit " << k + 2;
     EXPECT_LE(starts[k], due + kMsPerSecond) << "unit " << k + 2;
     due = starts[k] + unit;
   }
@@ -387,9 +388,14 @@ TEST(Monitor, FailingAlarmIsReportedOncePerUnitAndCountingGoesOn) {
     bool failOpen, failPlay;
     std::vector<std::string> callsPerUnit;
     const char* reason;
+    const char* text;  // lines break with CR LF, as in every other text
   } cases[] = {
-      {true, false, {"Open"}, "No such file"},
-      {false, true, {"Open", "Play", "Close"}, "not a sound"},
+      {true, false, {"Open"}, "No such file", "/sounds/alarm.wav を開けません。\r\nNo such file"},
+      {false,
+       true,
+       {"Open", "Play", "Close"},
+       "not a sound",
+       "/sounds/alarm.wav を再生できません。\r\nnot a sound"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -404,8 +410,7 @@ TEST(Monitor, FailingAlarmIsReportedOncePerUnitAndCountingGoesOn) {
     ASSERT_EQ(r.messages.messages().size(), 2u);
     for (const RecordedMessage& m : r.messages.messages()) {
       EXPECT_EQ(m.type, RecordedMessage::Type::Plain);
-      EXPECT_NE(m.text.find("/sounds/alarm.wav"), std::string::npos) << m.text;
-      EXPECT_NE(m.text.find(c.reason), std::string::npos) << m.text;
+      EXPECT_EQ(m.text, c.text);
     }
     for (const TickSnap& t : r.ticks) ASSERT_FALSE(t.state.Alarm_On);
   }
@@ -443,19 +448,25 @@ TEST(Monitor, ResetWhileIdle) {
 }
 
 // After a sleep the units that passed are counted and the unit under way is
-// reckoned from the clock, whether the re-sync or the unit end sees it first.
+// reckoned from the clock, at the first event after the wake, whether the
+// sleep began early in a unit or in its red zone with the alarm playing.
 TEST(Monitor, SleepCountsTheUnitsThatPassed) {
   struct Case {
     const char* name;
     std::function<bool(Rig&)> sleepWhen;
+    Duration sleep;  // each wakes with more than 50 s of its unit left
     std::vector<std::string> callsAfterWake;
   } cases[] = {
-      {"early in the unit, re-sync first", [](Rig& r) { return r.resyncs.size() == 1; }, {}},
-      {"in the red zone, unit end first",
+      {"early in the unit, after a re-sync",
+       [](Rig& r) { return r.resyncs.size() == 1; },
+       MakeDuration(0, 19, 0),
+       {}},
+      {"in the red zone",
        [](Rig& r) {
          return r.mon.state().Alarm_On && r.timer2Due &&
                 *r.timer2Due - r.clock.Now() > MakeDuration(0, 0, 25);
        },
+       MakeDuration(0, 20, 7),
        {"Open", "Play", "Stop", "Close"}},
   };
   const DateTime charged = At(14, 0, 10);
@@ -466,10 +477,9 @@ TEST(Monitor, SleepCountsTheUnitsThatPassed) {
     r.StartAt(At(14, 0));
     r.RunUntil([&] { return c.sleepWhen(r); }, At(14, 10));
     const int before = r.Dosuu();
-    const std::size_t resyncs = r.resyncs.size();
-    r.Sleep(MakeDuration(0, 20, 7));
-    r.RunUntil([&] { return r.Dosuu() > before; }, At(14, 35));
-    EXPECT_EQ(r.resyncs.size() > resyncs, c.callsAfterWake.empty()) << "the path under test";
+    r.Sleep(c.sleep);
+    ASSERT_TRUE(r.Step(At(14, 35)));
+    EXPECT_GT(r.Dosuu(), before) << "counted at the first event after the wake";
     const Kansi_Joutai& s = r.mon.state();
     const DateTime now = r.clock.Now();
     EXPECT_EQ((s.Unit_Start - charged) % unit, 0);
@@ -488,6 +498,100 @@ TEST(Monitor, SleepCountsTheUnitsThatPassed) {
         UnitStarts(std::vector<TickSnap>(r.ticks.begin() + static_cast<long>(from), r.ticks.end())),
         nextEnd, unit);
   }
+}
+
+// A sleep across 23:00 or 08:00 counts each piece of the gap by its own
+// band. Connect_Time 10, Yen10_Time 3: the first unit lasts 3:10, day units
+// 3 min, night 4 (タイムプラス 5 and 7). Each reading is taken more than a
+// minute from a unit's end, beyond the few seconds the ticks run ahead.
+TEST(Monitor, SleepAcrossBandChangesCountsEachPieceByItsBand) {
+  struct Case {
+    const char* name;
+    bool telFree, telTime;
+    DateTime start, sleep, wake, read;
+    int dosuu;
+  } cases[] = {
+      // Units begin 22:43:10 ... 22:58:10 (2 to 7); 23:00 turns to the count-up.
+      {"テレホーダイ, 22:50-23:30", true, false, At(22, 40), At(22, 50), At(23, 30), At(23, 35), 7},
+      // Unit 7 (22:58:10) gains a minute, ends 23:02:10; then 4-min units:
+      // 23:02:10 (8) ... 23:34:10 (16).
+      {"no plans, 22:50-23:30", false, false, At(22, 40), At(22, 50), At(23, 30), At(23, 35), 16},
+      // Day units of 5 min: 22:45:10, 22:50:10, 22:55:10 (4), which gains 2 min
+      // and ends 23:02:10; then 7-min units: 23:02:10 (5) ... 23:30:10 (9).
+      {"タイムプラス, 22:50-23:30", false, true, At(22, 40), At(22, 50), At(23, 30), At(23, 35), 9},
+      // Counted up from 07:40; 08:00:00 begins unit 1, then every 3 min:
+      // 09:12 begins unit 25 (the hours of the gap count too).
+      {"テレホーダイ, 07:50-09:10:30", true, false, At(7, 40), At(7, 50), At(9, 10, 30),
+       At(9, 13, 30), 25},
+      // The same with 5-min units: 08:00 (1) ... 09:10 (15).
+      {"テレホーダイ and タイムプラス, 07:50-09:10:30", true, true, At(7, 40), At(7, 50),
+       At(9, 10, 30), At(9, 13, 30), 15},
+      // Day 5: 7 units to 23:02:10, night units from 23:02:10: the 134th after
+      // begins 07:58:10 (142) and keeps 4 min; day units from 08:02:10: 22:59:10
+      // is 442, lengthened to 23:03:10; night 23:03:10 + 4 x 134 = 07:59:10 is
+      // 577, ends 08:03:10; day 08:03:10 + 3 x 298 = 22:57:10 is 876, ends
+      // 23:01:10; 23:01:10 + 4 x 8 = 23:33:10 is 885.
+      {"no plans, two days", false, false, At(22, 40), At(22, 50), At(23, 30, 0, 7),
+       At(23, 35, 0, 7), 885},
+      // Day 5: 14:03:10 + 3 x 178 = 22:57:10 is unit 180; day 6: 08:00 is 181,
+      // 22:57 is 480; day 7: 08:00 is 481, 14:09 is 481 + 123 = 604.
+      {"テレホーダイ, two days", true, false, At(14, 0), At(14, 10), At(14, 10, 0, 7),
+       At(14, 10, 30, 7), 604},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    r.settei.Tel_Free = c.telFree;
+    r.settei.Tel_Time = c.telTime;
+    r.StartAt(c.start);
+    r.RunUntil(c.sleep);
+    r.Sleep(c.wake - c.sleep);
+    r.RunUntil(c.read);
+    EXPECT_EQ(r.Dosuu(), c.dosuu);
+    const bool night = c.read % kMsPerDay >= kNightStart || c.read % kMsPerDay < kNightEnd;
+    EXPECT_EQ(r.mon.state().Count_Down, !(night && c.telFree));
+    EXPECT_EQ(r.mon.state().Night_Band, night ? 1 : 0);
+    EXPECT_TRUE(r.mon.view().Lbl_Dosuu_Visible);
+  }
+}
+
+// Woken in the free night, the count-up shows the charged time on the clock:
+// the switch at 23:00 takes it from the start, the rest of the gap is added.
+TEST(Monitor, SleepIntoTheFreeNightCountsUpTheWholeConnection) {
+  Rig r;
+  r.settei.Tel_Free = true;
+  r.StartAt(At(22, 40));
+  r.RunUntil(At(22, 50));
+  r.Sleep(MakeDuration(0, 40, 0));
+  ASSERT_TRUE(r.Step(At(23, 31)));
+  EXPECT_FALSE(r.mon.state().Count_Down);
+  EXPECT_EQ(r.mon.state().Disp_Time, r.clock.Now() - At(22, 40, 10));
+  EXPECT_EQ(r.mon.view().Label1,
+            FormatLongTimeFull((r.clock.Now() - At(22, 40, 10)) / 1000 * 1000));
+}
+
+// テレホーダイ: the tick that ends a unit after 23:00 switches to the count-up.
+// Yen10_Time 1, Connect_Time 0 and Disconnect_Time 59 put the count-up's
+// first seconds (56: sixty ticks of 940 ms) below the lead time; they are no
+// count-down, so the alarm of the ended unit stops and none starts again.
+TEST(Monitor, NoAlarmInTheCountUpAfterASwitchAtAUnitEnd) {
+  Rig r;
+  r.settei.Tel_Free = true;
+  r.settei.Yen10_Time = 1;
+  r.settei.Connect_Time = 0;
+  r.settei.Disconnect_Time = 59;
+  r.StartAt(At(22, 59, 10));
+  r.RunUntil([&] { return !r.mon.state().Count_Down; }, At(23, 1));
+  ASSERT_TRUE(r.resyncs.empty()) << "the switch came at the unit end";
+  EXPECT_LT(r.mon.state().Unit_Sec, 59);
+  EXPECT_EQ(r.player.calls, (std::vector<std::string>{"Open", "Play", "Stop", "Close"}));
+  const std::size_t from = r.ticks.size() - 1;
+  r.RunUntil(At(23, 30));
+  for (std::size_t i = from; i < r.ticks.size(); ++i) {
+    ASSERT_FALSE(r.ticks[i].state.Alarm_On) << FormatYmdHms(r.ticks[i].when);
+    ASSERT_FALSE(r.ticks[i].state.Count_Down);
+  }
+  EXPECT_EQ(r.player.calls.size(), 4u);
 }
 
 TEST(Monitor, ResyncLeavingUnderASecondEndsTheUnitAtTheNextTick) {

@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <string>
 
+#include "support/AsNobody.h"
 #include "support/StorePeek.h"
 #include "support/TestFiles.h"
 
 namespace lw {
 namespace {
 
+using test::AsNobody;
 using test::Exists;
 using test::Peek;
 using test::TempDir;
@@ -254,35 +256,32 @@ TEST(RegOpe, UnusableStoresFailTheOpen) {
   ASSERT_EQ(mkdir(folderInPlace.c_str(), 0700), 0);
   const std::string underAFile = garbage + "/registry.sqlite3";
 
-  for (const std::string& path : {garbage, folderInPlace, underAFile}) {
-    RegOpe reg(path);
-    EXPECT_FALSE(reg.Reg_Open(2, "SOFTWARE", true)) << path;
-    EXPECT_FALSE(reg.Reg_Write_Int("x", 1)) << path;
+  struct Case {
+    std::string path;
+    RegFailure failure;
+  };
+  for (const Case& c :
+       {Case{garbage, RegFailure::Damaged}, Case{folderInPlace, RegFailure::CannotOpen},
+        Case{underAFile, RegFailure::CannotOpen}}) {
+    RegOpe reg(c.path);
+    EXPECT_FALSE(reg.Reg_Open(2, "SOFTWARE", true)) << c.path;
+    EXPECT_EQ(reg.Reg_Error().failure, c.failure) << c.path << ": " << reg.Reg_Error().detail;
+    EXPECT_FALSE(reg.Reg_Error().detail.empty());
+    EXPECT_FALSE(reg.Reg_Write_Int("x", 1)) << c.path;
     EXPECT_TRUE(reg.Reg_Close());
   }
   EXPECT_EQ(test::ReadFile(garbage), noise) << "left as it was";
 }
 
-// Permissions do not stop root, so as root the open runs as another user.
-class AsNobody {
- public:
-  AsNobody() : active_(geteuid() == 0) {
-    if (active_ && seteuid(65534) != 0) throw std::runtime_error("seteuid failed");
-  }
-  ~AsNobody() {
-    if (active_ && seteuid(0) != 0) std::abort();
-  }
-
- private:
-  bool active_;
-};
-
-TEST(RegOpe, AStoreThatCannotBeWrittenFailsTheOpen) {
+// A file that can only be read still gives its settings; its writes fail,
+// and say why.
+TEST(RegOpe, AStoreThatCannotBeWrittenIsReadAndRefusesWrites) {
   TempDir dir;
   const std::string file = dir.path() + "/registry.sqlite3";
   {
     RegOpe reg(file);
     ASSERT_TRUE(reg.Reg_Open(2, "SOFTWARE\\MRV", true));
+    ASSERT_TRUE(reg.Reg_Write_Int("x", 7));
   }
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(file.c_str(), 0444), 0);
@@ -293,12 +292,97 @@ TEST(RegOpe, AStoreThatCannotBeWrittenFailsTheOpen) {
     ASSERT_EQ(faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS), -1)
         << "writes must be refused for the test to mean anything";
     RegOpe reg(file);
-    EXPECT_FALSE(reg.Reg_Open(2, "SOFTWARE\\MRV", false));
+    ASSERT_TRUE(reg.Reg_Open(2, "SOFTWARE\\MRV", false));
+    std::int32_t v = 0;
+    EXPECT_TRUE(reg.Reg_Read_Int("x", v));
+    EXPECT_EQ(v, 7);
     EXPECT_FALSE(reg.Reg_Write_Int("x", 1));
+    EXPECT_EQ(reg.Reg_Error().failure, RegFailure::ReadOnly);
+    EXPECT_FALSE(reg.Reg_Check_Write());
+    EXPECT_EQ(reg.Reg_Error().failure, RegFailure::ReadOnly);
   }
 }
 
-TEST(RegOpe, AStoreLockedByAnotherWriterFailsTheOpen) {
+// The folder refuses SQLite's journal while the file itself is writable:
+// each write fails, and a transaction over them fails as a whole instead
+// of committing nothing as if all were well.
+TEST(RegOpe, AFolderThatRefusesTheJournalFailsTheCommit) {
+  TempDir dir;
+  const std::string folder = dir.path() + "/cfg";
+  const std::string file = folder + "/registry.sqlite3";
+  {
+    RegOpe reg(file);
+    ASSERT_TRUE(reg.Reg_Open(2, "SOFTWARE\\MRV", true));
+    ASSERT_TRUE(reg.Reg_Write_Int("x", 7));
+  }
+  ASSERT_TRUE(test::ReadOnlyFolderWritableFile(dir.path(), folder, file));
+  AsNobody guard;
+  ASSERT_EQ(faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS), 0);
+  ASSERT_EQ(faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS), -1);
+  RegOpe reg(file);
+  EXPECT_FALSE(reg.Reg_Check_Write());
+  EXPECT_EQ(reg.Reg_Error().failure, RegFailure::ReadOnly) << reg.Reg_Error().detail;
+  ASSERT_TRUE(reg.Reg_Begin());
+  ASSERT_TRUE(reg.Reg_Open(2, "SOFTWARE\\MRV", false));
+  EXPECT_FALSE(reg.Reg_Write_Int("x", 1));
+  reg.Reg_Close();
+  EXPECT_FALSE(reg.Reg_Commit());
+  EXPECT_EQ(reg.Reg_Error().failure, RegFailure::ReadOnly);
+  ASSERT_TRUE(reg.Reg_Open(2, "SOFTWARE\\MRV", false));
+  std::int32_t v = 0;
+  EXPECT_TRUE(reg.Reg_Read_Int("x", v));
+  EXPECT_EQ(v, 7);
+}
+
+TEST(RegOpe, ATransactionStoresAllOfItsWritesOrNone) {
+  TempDir dir;
+  const std::string file = dir.path() + "/registry.sqlite3";
+  RegOpe reg(file);
+  ASSERT_TRUE(reg.Reg_Begin());
+  ASSERT_TRUE(reg.Reg_Open(2, "SOFTWARE\\A", true));
+  EXPECT_TRUE(reg.Reg_Write_Int("x", 1));
+  reg.Reg_Close();
+  ASSERT_TRUE(reg.Reg_Open(2, "SOFTWARE\\B", true));
+  EXPECT_TRUE(reg.Reg_Write_Int("y", 2));
+  reg.Reg_Close();
+  EXPECT_EQ(Peek(file).Text("SELECT count(*) FROM reg_value"), "0") << "not before the commit";
+  EXPECT_TRUE(reg.Reg_Commit());
+  EXPECT_EQ(Peek(file).Text("SELECT group_concat(name || data) FROM reg_value"), "x1,y2");
+
+  ASSERT_TRUE(reg.Reg_Begin());
+  ASSERT_TRUE(reg.Reg_Open(2, "SOFTWARE\\C", true));
+  EXPECT_TRUE(reg.Reg_Write_Int("z", 3));
+  reg.Reg_Rollback();
+  EXPECT_FALSE(reg.Reg_Write_Int("z", 3)) << "the key went with the transaction";
+  EXPECT_FALSE(Peek(file).HasKey("C"));
+  EXPECT_EQ(Peek(file).Text("SELECT count(*) FROM reg_value"), "2");
+}
+
+// A link anywhere in the path is followed, the file itself included:
+// ~/.config, or the home folder, is a link on some systems.
+TEST(RegOpe, LinksInThePathAreFollowed) {
+  TempDir dir;
+  const std::string real = dir.path() + "/real";
+  ASSERT_EQ(mkdir(real.c_str(), 0700), 0);
+  ASSERT_EQ(symlink(real.c_str(), (dir.path() + "/config").c_str()), 0);
+  const std::string viaLink = dir.path() + "/config/lineward/registry.sqlite3";
+  {
+    RegOpe reg(viaLink);
+    ASSERT_TRUE(reg.Reg_Open(2, "SOFTWARE\\MRV", true)) << reg.Reg_Error().detail;
+    EXPECT_TRUE(reg.Reg_Write_Int("x", 5));
+  }
+  EXPECT_EQ(Peek(real + "/lineward/registry.sqlite3").Text("SELECT data FROM reg_value"), "5");
+
+  const std::string fileLink = dir.path() + "/linked.sqlite3";
+  ASSERT_EQ(symlink((real + "/lineward/registry.sqlite3").c_str(), fileLink.c_str()), 0);
+  RegOpe reg(fileLink);
+  ASSERT_TRUE(reg.Reg_Open(2, "SOFTWARE\\MRV", false));
+  std::int32_t v = 0;
+  EXPECT_TRUE(reg.Reg_Read_Int("x", v));
+  EXPECT_EQ(v, 5);
+}
+
+TEST(RegOpe, AStoreLockedByAnotherProgramIsBusyNotBroken) {
   TempDir dir;
   const std::string file = dir.path() + "/registry.sqlite3";
   RegOpe reg(file);
@@ -308,8 +392,14 @@ TEST(RegOpe, AStoreLockedByAnotherWriterFailsTheOpen) {
   other.Exec("BEGIN EXCLUSIVE");
   reg.setBusyTimeoutMs(0);  // fail at once instead of after three seconds
   EXPECT_FALSE(reg.Reg_Open(2, "SOFTWARE", false));
+  EXPECT_EQ(reg.Reg_Error().failure, RegFailure::Busy);
+  EXPECT_FALSE(reg.Reg_Begin());
+  EXPECT_EQ(reg.Reg_Error().failure, RegFailure::Busy);
+  EXPECT_FALSE(reg.Reg_Begin(false));
+  EXPECT_EQ(reg.Reg_Error().failure, RegFailure::Busy);
   other.Exec("COMMIT");
   EXPECT_TRUE(reg.Reg_Open(2, "SOFTWARE", false));
+  EXPECT_EQ(reg.Reg_Error().failure, RegFailure::None);
 }
 
 // Sets or clears one variable for the life of the object.

@@ -110,8 +110,10 @@ class TestMainWindow : public QObject {
     auto main = f.makeMain();
     QVERIFY(!main->startupOk());
     QCOMPARE(f.messages.messages().size(), size_t(1));
+    // The refusal names the store file and the cause.
     QCOMPARE(f.messages.messages().front().text,
-             std::string("レジストリー異常のためＬＷ起動できません。"));
+             "レジストリー異常のためＬＷ起動できません。\r\n" + f.registryPath() +
+                 "\r\n原因：HKEY_LOCAL_MACHINE\\SOFTWARE キーがありません");
   }
 
   void layout_matchesTheDesignedGeometryAndFonts() {

@@ -1,5 +1,10 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +19,7 @@
 #include "config/ui/LW_Settei_Unit.h"
 #include "config/ui/RadioGroup.h"
 #include "main/ui/Fonts.h"
+#include "support/AsNobody.h"
 #include "support/StoreReads.h"
 #include "support/UiFixture.h"
 
@@ -988,6 +994,71 @@ class TestSettei : public QObject {
     QCOMPARE(filter, QStringLiteral("サウンドファイル (*.wav);;ＭＩＤＩ　　ファイル (*.mid)"));
     QCOMPARE(e.dlg->Txt_Sound_FileName->text(), picked);
     QCOMPARE(e.dlg->Cmd_Hozon->isEnabled(), !picked.isEmpty());
+  }
+
+  // 参照's file dialog lists the captions as designed, without the patterns,
+  // the two ideographic spaces of the MIDI caption kept.
+  void browse_dialogShowsTheDesignedCaptions() {
+    Env e;
+    e.start();
+    e.dlg->show();
+    QString filter;
+    e.dlg->OpenDialog1 = [&](QWidget*, const QString& f) {
+      filter = f;
+      return QString();
+    };
+    Click(e.dlg->Cmd_Brows);
+    const std::unique_ptr<QFileDialog> dialog = MakeSoundFileDialog(e.dlg.get(), filter);
+    dialog->show();
+    auto* list = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(list != nullptr);
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) shown << list->itemText(i);
+    QCOMPARE(shown, (QStringList{"サウンドファイル", "ＭＩＤＩ　　ファイル"}));
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+    dialog->close();
+  }
+
+  // A store whose folder refuses SQLite's journal: one message at the start
+  // naming the file and the cause; 設定保存 then says the save failed and
+  // keeps its buttons lit instead of greying them as if saved.
+  void save_inAReadOnlyStoreFolder_saysSoAndKeepsTheButtons() {
+    Env e;
+    { auto first = e.f.makeMain(); }
+    const std::string folder = e.f.config.path().toStdString();
+    QCOMPARE(chmod(folder.c_str(), 0555), 0);
+    QCOMPARE(chmod(e.f.registryPath().c_str(), 0666), 0);
+    QCOMPARE(chmod(e.f.dataFolder().c_str(), 0777), 0);
+    QCOMPARE(chmod((e.f.dataFolder() + "/LW10.CSV").c_str(), 0666), 0);
+    e.f.messages.clear();
+    {
+      lw::test::AsNobody guard;
+      QVERIFY(faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0);
+      e.start();
+      QCOMPARE(Plain(e.f).size(), 1);
+      QVERIFY2(Plain(e.f)[0].startsWith(QString::fromStdString(
+                   "設定ファイルに書き込めません。\r\n" + e.f.registryPath() +
+                   "\r\n原因：書き込みが許可されていません")),
+               qPrintable(Plain(e.f)[0]));
+      e.dlg->show();
+      Retype(e.dlg->Txt_Connect_Time, "33");
+      Click(e.dlg->Cmd_Hozon);
+      QCOMPARE(Plain(e.f).size(), 2);
+      QVERIFY2(Plain(e.f)[1].startsWith(
+                   QString::fromStdString("設定を保存できませんでした。\r\n" + e.f.registryPath())),
+               qPrintable(Plain(e.f)[1]));
+      QVERIFY(e.dlg->Cmd_Hozon->isEnabled());
+      QVERIFY(e.dlg->Cmd_Cancel->isEnabled());
+      // Closing stores the place, which fails too, but the cause was told.
+      e.dlg->move(40, 50);
+      Click(e.dlg->Cmd_Close);
+      QCOMPARE(Plain(e.f).size(), 2);
+      e.stop();
+    }
+    QCOMPARE(chmod(folder.c_str(), 0700), 0);
+    auto store = e.f.openStore();
+    QCOMPARE(ReadInt(*store, kExecute, "Connect_Time"), 10);
+    QCOMPARE(ReadInt(*store, kWindowConfig, "Settei_Form_X"), 0);
   }
 
   // Enter goes to the button with the focus; only elsewhere does it save.

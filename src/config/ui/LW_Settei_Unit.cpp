@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "common/AppError.h"
@@ -106,6 +107,25 @@ QGroupBox* MakeGroup(QWidget* parent, const char* title, QRect geometry) {
 
 }  // namespace
 
+std::unique_ptr<QFileDialog> MakeSoundFileDialog(QWidget* owner, const QString& filter) {
+  auto dialog = std::make_unique<QFileDialog>(owner);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  // The list shows the captions only, not the patterns behind them.
+  dialog->setOption(QFileDialog::HideNameFilterDetails);
+  const QStringList filters = filter.split(QStringLiteral(";;"));
+  dialog->setNameFilters(filters);
+  // Qt's own dialog folds the two ideographic spaces of the MIDI caption
+  // into one; put the captions back exactly. A native dialog has no such list.
+  if (auto* list = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+    for (int i = 0; i < list->count() && i < filters.size(); ++i) {
+      const qsizetype details = filters[i].lastIndexOf(QStringLiteral(" ("));
+      list->setItemText(i, details < 0 ? filters[i] : filters[i].left(details));
+    }
+  }
+  return dialog;
+}
+
 TLW_Settei::TLW_Settei(TLW_Main& main, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       main_(main),
@@ -116,7 +136,8 @@ TLW_Settei::TLW_Settei(TLW_Main& main, QWidget* parent)
       clock_(main.services().clock),
       messages_(main.services().messages) {
   OpenDialog1 = [](QWidget* owner, const QString& filter) {
-    return QFileDialog::getOpenFileName(owner, QString(), QString(), filter);
+    const std::unique_ptr<QFileDialog> dialog = MakeSoundFileDialog(owner, filter);
+    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
   };
   BuildWidgets();
   ConnectHandlers();
@@ -512,8 +533,10 @@ void TLW_Settei::Hozon() {
     totalsError = e.what();
   }
 
-  config_.Settei_Save();
-  kijun_ = Current();
+  // A store that took nothing (locked, read-only, full) has said so; the
+  // buttons stay lit so the user can save again.
+  config_.Settei_Save(SaveNotice::Always);
+  if (!config_.saveFailed()) kijun_ = Current();
   Henkou_Check();
   if (!totalsError.empty()) messages_.ShowError(totalsError);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "common/Clock.h"
 #include "common/MessageService.h"
@@ -18,6 +19,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -28,6 +30,10 @@ namespace lw {
 
 class RadioGroup;
 class TLW_Main;
+
+// The open-file dialog of 参照: filter is "caption (*.ext);;..." and the
+// list shows the captions alone, exactly as written.
+std::unique_ptr<QFileDialog> MakeSoundFileDialog(QWidget* owner, const QString& filter);
 
 class TLW_Settei : public QWidget {
   Q_OBJECT

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "common/Sjis.h"
+#include "config/ConfigStartup.h"
 #include "main/ConnectionClose.h"
 #include "main/ui/ActionGuard.h"
 
@@ -121,23 +122,13 @@ void TLW_Main::BuildMenus() {
 }
 
 void TLW_Main::FormCreate() {
-  config_.Reg_Base().clear();
-  if (config_.Choose_Reg_Base() == 0) {
+  const Startup_Result started = Config_Startup(config_);
+  if (!started.run) {
     startupOk_ = false;
     return;
   }
-  bool loaded;
-  if (!config_.Base_Exists()) {
-    config_.Registry_Repair();
-    loaded = config_.Settei_Load();
-  } else if (config_.Settei_Load()) {
-    loaded = true;
-    move(config_.windows().Main_Form_X, config_.windows().Main_Form_Y);
-  } else {
-    config_.Registry_Repair();
-    loaded = config_.Settei_Load();
-  }
-  LW_Count_Start->setEnabled(loaded);
+  if (started.savedPlace) move(config_.windows().Main_Form_X, config_.windows().Main_Form_Y);
+  LW_Count_Start->setEnabled(started.loaded);
 
   const Kyoutuu_Settei& settei = config_.settei();
   monitor_.Kansi_Choice = settei.Setuzoku_Kansi;
