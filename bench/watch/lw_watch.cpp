@@ -16,6 +16,7 @@
 
 #include "common/Clock.h"
 #include "config/ConfigStore.h"
+#include "config/ProgramFiles.h"
 #include "config/ui/LW_Settei_Unit.h"
 #include "main/alarm/SdlAlarmPlayer.h"
 #include "main/ui/Fonts.h"
@@ -58,8 +59,8 @@ int main(int argc, char* argv[]) {
   lw::QtMessageService messages;
   lw::SdlAlarmPlayer player;
   lw::RegOpe reg(data.filePath(QStringLiteral("registry.sqlite3")).toStdString());
-  lw::TLW_Main main(
-      {clock, messages, player, reg, data.path().toStdString(), lw::FindDefaultAlarmSound()});
+  lw::TLW_Main main({clock, messages, player, reg, data.path().toStdString(),
+                     lw::ProgramAlarmSound(lw::RunningExecutable())});
   lw::TLW_Settei settei(main);
   main.setSetteiWindow(&settei);
   main.move(40, 40);

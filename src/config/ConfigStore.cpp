@@ -6,13 +6,6 @@
 #include "config/LogUpgrade.h"
 #include "log/DataAccess.h"
 
-#ifndef LW_DATA_DIR
-#define LW_DATA_DIR ""
-#endif
-#ifndef LW_BUILD_RESOURCES
-#define LW_BUILD_RESOURCES ""
-#endif
-
 namespace lw {
 namespace {
 
@@ -157,6 +150,7 @@ bool ConfigStore::Settei_Load() {
   reg_.Reg_Read_Str("Sound_FileName", settei_.Sound_FileName);
   reg_.Reg_Read_Str("Exe_Version", settei_.Exe_Version);
   reg_.Reg_Close();
+  Extra_Load(reg_, regBase_, extra_);
   return true;
 }
 
@@ -182,6 +176,7 @@ bool ConfigStore::Settei_Save() {
   }
   WriteExecuteValues(settei_);
   reg_.Reg_Close();
+  Extra_Save(reg_, regBase_, extra_);
   return true;
 }
 
@@ -233,15 +228,6 @@ bool ConfigStore::Registry_Repair() {
     Log_Create(dataFolder_, messages_);
   }
   return true;
-}
-
-std::string FindDefaultAlarmSound() {
-  for (const std::string folder : {LW_DATA_DIR, LW_BUILD_RESOURCES}) {
-    if (folder.empty()) continue;
-    const std::string path = folder + "/alarm.wav";
-    if (IsFile(path)) return path;
-  }
-  return "";
 }
 
 }  // namespace lw
