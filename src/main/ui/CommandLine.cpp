@@ -28,7 +28,7 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
   const QCommandLineOption version = parser.addVersionOption();
   // Unknown options are not an error here: Qt's own are taken by the windows.
   parser.parse(QCoreApplication::arguments());
-  if (parser.isSet(help)) {
+  if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
     std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
     return 0;
   }
