@@ -1,6 +1,7 @@
 // The desktop features wired to the main window: the store mark, the offer at
 // start-up, automatic start and stop on a (fake) link, and the notification
 // sent to a notification service on a private session bus.
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
@@ -166,6 +167,21 @@ class TestDesktopExtras : public QObject {
     QDBusConnection::disconnectFromBus(QStringLiteral("client"));
     daemon.kill();
     daemon.waitForFinished();
+  }
+
+  // The close box while watching ends the program without logging, as ever,
+  // and leaves nothing to offer at the next start.
+  void closingWhileWatchingLeavesNoMark() {
+    UiFixture f;
+    auto main = f.makeMain();
+    DesktopExtras extras(*main, QDBusConnection(QStringLiteral("none")));
+    main->show();
+    main->LW_Count_StartClick();
+    QVERIFY(Run_Mark_Load(*f.reg, kBase).has_value());
+    QTimer::singleShot(0, main.get(), [&] { main->close(); });
+    QApplication::exec();  // the close quits the loop
+    QVERIFY(!Run_Mark_Load(*f.reg, kBase).has_value());
+    QCOMPARE(f.readLog(), std::string());
   }
 
   // Without a tray (offscreen has none) the close box closes as ever.

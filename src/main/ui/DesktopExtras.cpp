@@ -24,6 +24,12 @@ DesktopExtras::DesktopExtras(TLW_Main& main, QDBusConnection bus,
   main_.afterRender = [this] { Rendered(); };
   // Without a tray the close box closes, as ever.
   main_.hideOnClose = [this] { return main_.config().extra().Tray_Close && tray_->shown(); };
+  // An orderly end while watching does not log the connection, and leaves
+  // nothing to offer: only a killed program keeps its mark.
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+    if (main_.monitor().state().Monitoring)
+      Run_Mark_Clear(main_.config().reg(), main_.config().Reg_Base());
+  });
   ApplySettings();
   Rendered();
 }
