@@ -2,13 +2,17 @@
 // start-up, automatic start and stop on a (fake) link, and the notification
 // sent to a notification service on a private session bus.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QValidator>
 #include <QtTest>
 
 #include "config/RunMark.h"
+#include "config/ui/ExtraSetteiDialog.h"
 #include "main/ui/DesktopExtras.h"
 #include "main/ui/Fonts.h"
 #include "support/StoreReads.h"
@@ -182,6 +186,30 @@ class TestDesktopExtras : public QObject {
     QApplication::exec();  // the close quits the loop
     QVERIFY(!Run_Mark_Load(*f.reg, kBase).has_value());
     QCOMPARE(f.readLog(), std::string());
+  }
+
+  void theSettingsDialogSavesToTheStoreAtOnce() {
+    UiFixture f;
+    auto main = f.makeMain();
+    ExtraSetteiDialog dialog(main->config());
+    QVERIFY(!dialog.CB_Tray_Close->isChecked());
+    QVERIFY(dialog.CB_Notify->isChecked());
+    QCOMPARE(dialog.Txt_Link_Interface->text(), QString());
+    dialog.CB_Tray_Close->setChecked(true);
+    dialog.CB_Notify->setChecked(false);
+    QTest::keyClicks(dialog.Txt_Link_Interface, QStringLiteral("ppp 0/"));
+    QString wide = QStringLiteral("ｐｐｐ０");
+    int at = 0;
+    QCOMPARE(dialog.Txt_Link_Interface->validator()->validate(wide, at), QValidator::Invalid);
+    QCOMPARE(dialog.Txt_Link_Interface->text(),
+             QStringLiteral("ppp0"));  // only a name's characters
+    dialog.Save();
+
+    auto store = f.openStore();
+    const std::string key = std::string(kBase) + "\\LINUX";
+    QCOMPARE(test::ReadInt(*store, key, "Tray_Close"), 1);
+    QCOMPARE(test::ReadInt(*store, key, "Notify"), 0);
+    QCOMPARE(test::ReadStr(*store, key, "Link_Interface"), std::string("ppp0"));
   }
 
   // Without a tray (offscreen has none) the close box closes as ever.

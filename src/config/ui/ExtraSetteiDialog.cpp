@@ -21,9 +21,10 @@ ExtraSetteiDialog::ExtraSetteiDialog(ConfigStore& config, QWidget* parent)
   CB_Notify->setChecked(extra.Notify);
   Txt_Link_Interface = new QLineEdit(QString::fromStdString(extra.Link_Interface), this);
   Txt_Link_Interface->setPlaceholderText(QStringLiteral("例 ppp0（空欄で使わない）"));
-  // An interface name: at most 15 characters, no blanks or slashes.
+  // An interface name as the kernel takes it: at most 15 characters; ASCII,
+  // so the stored text is the same in every code page.
   Txt_Link_Interface->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("[^\\s/:]{0,15}")), Txt_Link_Interface));
+      QRegularExpression(QStringLiteral("[A-Za-z0-9._@+-]{0,15}")), Txt_Link_Interface));
 
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("自動スタート・ストップの\nインターフェース"), Txt_Link_Interface);
