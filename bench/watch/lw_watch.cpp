@@ -3,12 +3,16 @@
 // lw_watch shots DIR      take screenshots with /usr/bin/import: the settings
 //                         dialog, then the main window green, yellow and red while
 //                         watching with one-minute units
-// Both run in a temporary data folder and configuration store.
+// lw_watch tray DIR       with the desktop features on: the notification and the
+//                         tray menu of a red unit (needs a tray host and a
+//                         notification service on the X server, see scripts/screenshots)
+// All run in a temporary data folder and configuration store.
 
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -16,8 +20,10 @@
 
 #include "common/Clock.h"
 #include "config/ConfigStore.h"
+#include "config/ProgramFiles.h"
 #include "config/ui/LW_Settei_Unit.h"
 #include "main/alarm/SdlAlarmPlayer.h"
+#include "main/ui/DesktopExtras.h"
 #include "main/ui/Fonts.h"
 #include "main/ui/LW_Main_Unit.h"
 #include "main/ui/QtMessageService.h"
@@ -58,8 +64,8 @@ int main(int argc, char* argv[]) {
   lw::QtMessageService messages;
   lw::SdlAlarmPlayer player;
   lw::RegOpe reg(data.filePath(QStringLiteral("registry.sqlite3")).toStdString());
-  lw::TLW_Main main(
-      {clock, messages, player, reg, data.path().toStdString(), lw::FindDefaultAlarmSound()});
+  lw::TLW_Main main({clock, messages, player, reg, data.path().toStdString(),
+                     lw::ProgramAlarmSound(lw::RunningExecutable())});
   lw::TLW_Settei settei(main);
   main.setSetteiWindow(&settei);
   main.move(40, 40);
@@ -82,6 +88,30 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(17500, [&] { Shot(main, dir + "/main-yellow.png"); });
     QTimer::singleShot(45500, [&] {
       Shot(main, dir + "/main-red.png");
+      QApplication::quit();
+    });
+    return QApplication::exec();
+  }
+
+  if (mode == QLatin1String("tray")) {
+    const QString dir = arg;
+    lw::DesktopExtras extras(main);
+    // One-minute units, red below 59 s: the second tick turns it red.
+    main.config().settei().Yen10_Time = 1;
+    main.config().settei().Connect_Time = 0;
+    main.config().settei().Disconnect_Time = 59;
+    main.LW_Count_StartClick();
+    QTimer::singleShot(4000, [&] {
+      Shot(main, dir + "/notification.png");
+      // The tray menu, opened as a right click on the icon would.
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->parent() == nullptr) {
+          menu->popup(QPoint(250, 24));
+        }
+      }
+    });
+    QTimer::singleShot(6000, [&] {
+      Shot(main, dir + "/tray-menu.png");
       QApplication::quit();
     });
     return QApplication::exec();

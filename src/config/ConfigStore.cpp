@@ -10,13 +10,6 @@
 #include "config/LogUpgrade.h"
 #include "log/DataAccess.h"
 
-#ifndef LW_DATA_DIR
-#define LW_DATA_DIR ""
-#endif
-#ifndef LW_BUILD_RESOURCES
-#define LW_BUILD_RESOURCES ""
-#endif
-
 namespace lw {
 namespace {
 
@@ -276,6 +269,7 @@ bool ConfigStore::ReadRecords() {
   reg_.Reg_Read_Str("Sound_FileName", settei_.Sound_FileName);
   reg_.Reg_Read_Str("Exe_Version", settei_.Exe_Version);
   reg_.Reg_Close();
+  Extra_Load(reg_, regBase_, extra_);
   reg_.Reg_Rollback();  // only read
   return true;
 }
@@ -326,7 +320,12 @@ bool ConfigStore::Window_Config_Save(SaveNotice notice) {
 
 bool ConfigStore::Settei_Save(SaveNotice notice) {
   return Save(
-      "EXECUTE", [&] { WriteExecuteValues(settei_); }, notice);
+      "EXECUTE",
+      [&] {
+        WriteExecuteValues(settei_);
+        Extra_Save(reg_, regBase_, extra_);  // the same transaction
+      },
+      notice);
 }
 
 void ConfigStore::WriteWindowValues(const Window_Config& windows) {
@@ -399,15 +398,6 @@ bool ConfigStore::Registry_Repair() {
     Log_Create(dataFolder_, messages_);
   }
   return true;
-}
-
-std::string FindDefaultAlarmSound() {
-  for (const std::string folder : {LW_DATA_DIR, LW_BUILD_RESOURCES}) {
-    if (folder.empty()) continue;
-    const std::string path = folder + "/alarm.wav";
-    if (IsFile(path)) return path;
-  }
-  return "";
 }
 
 }  // namespace lw

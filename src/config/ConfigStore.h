@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/MessageService.h"
+#include "config/ExtraSettei.h"
 #include "config/Kyoutuu_Settei.h"
 #include "config/LogUpgrade.h"
 #include "config/RegOpe.h"
@@ -37,6 +38,7 @@ class ConfigStore {
 
   Kyoutuu_Settei& settei() { return settei_; }
   Window_Config& windows() { return windows_; }
+  Extra_Settei& extra() { return extra_; }
   std::string& Reg_Base() { return regBase_; }
   const std::string& Data_Folder() const { return dataFolder_; }
   RegOpe& reg() { return reg_; }
@@ -94,14 +96,12 @@ class ConfigStore {
   std::string regBase_;
   Kyoutuu_Settei settei_;
   Window_Config windows_;
+  Extra_Settei extra_;
   UpgradeStepHook upgradeHook_;
   bool saveFailed_ = false;
   bool busyGaveUp_ = false;
   bool unread_ = false;
   std::set<RegFailure> reported_;  // causes already shown this run
 };
-
-// The program's own alarm WAV: installed copy, else the build tree's, else "".
-std::string FindDefaultAlarmSound();
 
 }  // namespace lw

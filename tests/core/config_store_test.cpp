@@ -331,12 +331,5 @@ TEST_F(ConfigStoreTest, CheckRegistryWithoutSoftwareRefusesToStart) {
   }
 }
 
-// The source tree ships resources/alarm.wav, so a build finds at least that.
-TEST(ConfigDefaultSound, FindsTheProgramsOwnWav) {
-  const std::string found = FindDefaultAlarmSound();
-  EXPECT_TRUE(std::filesystem::is_regular_file(found)) << found;
-  EXPECT_EQ(std::filesystem::path(found).filename(), "alarm.wav");
-}
-
 }  // namespace
 }  // namespace lw

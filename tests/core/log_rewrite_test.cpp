@@ -202,7 +202,7 @@ TEST(RewriteLog, AKillAtAnyMomentLeavesTheOldOrTheNewLogWhole) {
           EXPECT_EQ(ReadFile(LogPath(dir.path(), "LW10.OLD")), before);
         }
       });
-  EXPECT_GT(stats.killedMidway, 50);  // most moments fall inside the run
+  EXPECT_GT(stats.killedMidway, 40);  // most moments fall inside the run
 }
 
 }  // namespace

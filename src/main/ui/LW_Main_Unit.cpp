@@ -159,6 +159,7 @@ void TLW_Main::render() {
     view.Timer1_Enabled ? Timer1->start() : Timer1->stop();
   if (view.Timer2_Enabled != Timer2->isActive())
     view.Timer2_Enabled ? Timer2->start() : Timer2->stop();
+  if (afterRender) afterRender();
 }
 
 void TLW_Main::LW_Count_StartClick() {
@@ -226,6 +227,11 @@ void TLW_Main::FormClose() {
 }
 
 void TLW_Main::closeEvent(QCloseEvent* event) {
+  if (!exiting_ && hideOnClose && hideOnClose()) {
+    event->ignore();
+    hide();
+    return;
+  }
   FormClose();
   event->accept();
   // Closing the main window ends the program, whatever else is open; a
@@ -234,6 +240,7 @@ void TLW_Main::closeEvent(QCloseEvent* event) {
 }
 
 void TLW_Main::M_ExitClick() {
+  exiting_ = true;
   FormClose();
   close();
 }

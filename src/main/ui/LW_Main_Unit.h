@@ -4,6 +4,7 @@
 // itself lives in Monitor; this class forwards events and shows its view.
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,11 @@ class TLW_Main : public QMainWindow {
 
   // Shows the monitor's state: labels, colour, timers, menus, button.
   void render();
+
+  // Desktop features hook in here: after each render, and at the close box
+  // (true: hide the window and keep running; the menu's 終了 still quits).
+  std::function<void()> afterRender;
+  std::function<bool()> hideOnClose;
 
   // Widgets, for tests and screenshots.
   QLabel* Label1 = nullptr;
@@ -124,6 +130,7 @@ class TLW_Main : public QMainWindow {
   BillingPeriod period_;
   Monitor monitor_;
   bool startupOk_ = true;
+  bool exiting_ = false;
   QWidget* setteiWindow_ = nullptr;
   QWidget* client_ = nullptr;
 };

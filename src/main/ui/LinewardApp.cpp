@@ -5,23 +5,28 @@
 
 #include "common/Clock.h"
 #include "config/ConfigStore.h"
+#include "config/ProgramFiles.h"
 #include "config/RegOpe.h"
 #include "config/ui/LW_Settei_Unit.h"
+#include "main/DataFolder.h"
 #include "main/alarm/SdlAlarmPlayer.h"
+#include "main/ui/CommandLine.h"
+#include "main/ui/DesktopExtras.h"
 #include "main/ui/Fonts.h"
 #include "main/ui/LW_Main_Unit.h"
 #include "main/ui/QtMessageService.h"
 
 namespace lw {
 
-// The current folder, with a trailing "/" removed ("/" itself becomes "").
+// The current folder when it holds the log, else ~/Lineward (made here).
 std::string CurrentDataFolder() {
-  std::string folder = QDir::currentPath().toStdString();
-  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  const std::string folder = ChooseDataFolder(QDir::currentPath().toStdString(), HomeFolder());
+  EnsureFolder(folder.empty() ? "/" : folder);
   return folder;
 }
 
 int LW14(int argc, char* argv[]) {
+  if (const auto answered = AnswerCommandLine(argc, argv)) return *answered;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
   InstallFontSubstitutions();
@@ -31,7 +36,7 @@ int LW14(int argc, char* argv[]) {
   SdlAlarmPlayer player;
   RegOpe reg(DefaultRegistryPath());
   const MainServices services{
-      clock, messages, player, reg, CurrentDataFolder(), FindDefaultAlarmSound()};
+      clock, messages, player, reg, CurrentDataFolder(), ProgramAlarmSound(RunningExecutable())};
 
   TLW_Main main(services);
   if (!main.startupOk()) return 1;
@@ -39,7 +44,9 @@ int LW14(int argc, char* argv[]) {
   // Not a child of the main window: that one is disabled while this is open.
   TLW_Settei settei(main);
   main.setSetteiWindow(&settei);
+  DesktopExtras extras(main);
   main.show();
+  extras.OfferUnfinished();
   return QApplication::exec();
 }
 

@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -51,7 +52,11 @@ KillTrialStats KillTrials(int trials, const std::function<void()>& prepare,
                           const std::function<void(int trial)>& check) {
   // Kill moments spread evenly over a whole run and a little beyond, each
   // shifted at random within its slot, so every phase of the run is hit.
-  const auto whole = TimeOneRun(prepare, operation) * 11 / 10;
+  // The quickest of three runs: a busy machine must not stretch the spread
+  // past the run's end.
+  auto quickest = TimeOneRun(prepare, operation);
+  for (int i = 0; i < 2; ++i) quickest = std::min(quickest, TimeOneRun(prepare, operation));
+  const auto whole = quickest * 11 / 10;
   std::mt19937_64 random(12345);
   KillTrialStats stats;
   for (int trial = 0; trial < trials; ++trial) {

@@ -1,0 +1,42 @@
+#include "main/ui/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "common/MessageService.h"
+
+#ifndef LW_VERSION
+#define LW_VERSION ""
+#endif
+
+namespace lw {
+
+std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
+  // A core application needs no display; it is gone before the windows'.
+  QCoreApplication core(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("lineward"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(LW_VERSION));
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QString::fromUtf8(kAppTitle) +
+      QStringLiteral(
+          " — ダイヤルアップ接続の度数を数え、次の度数の前に知らせます。\n\n"
+          "通信記録 LW10.CSV は、LW10.CSV のあるフォルダーで起動したときはそのフォルダーに、\n"
+          "ほかは ~/Lineward に置きます。設定は ~/.config/lineward/registry.sqlite3 です。"));
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  // Unknown options are not an error here: Qt's own are taken by the windows.
+  parser.parse(QCoreApplication::arguments());
+  if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+    std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+    return 0;
+  }
+  if (parser.isSet(version)) {
+    std::printf("lineward %s\n", LW_VERSION);
+    return 0;
+  }
+  return std::nullopt;
+}
+
+}  // namespace lw
