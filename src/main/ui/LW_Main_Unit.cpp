@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "common/Sjis.h"
+#include "history/ui/LW10_Disp_Unit.h"
 #include "main/ConnectionClose.h"
 #include "main/ui/ActionGuard.h"
 
@@ -150,6 +151,12 @@ void TLW_Main::setSetteiWindow(QWidget* window) {
   M_Settei_Disp->setEnabled(window != nullptr);
 }
 
+void TLW_Main::setDispWindow(TLW10_Disp* window) {
+  dispWindow_ = window;
+  M_Disp->setEnabled(window != nullptr);
+  M_Kakin->setEnabled(window != nullptr);
+}
+
 void TLW_Main::render() {
   const MonitorView& view = monitor_.view();
   Label1->setText(QString::fromStdString(view.Label1));
@@ -247,9 +254,13 @@ void TLW_Main::M_ExitClick() {
   close();
 }
 
-void TLW_Main::M_DispClick() {}
+void TLW_Main::M_DispClick() {
+  if (dispWindow_ != nullptr) dispWindow_->Open(kDispHistory);
+}
 
-void TLW_Main::M_KakinClick() {}
+void TLW_Main::M_KakinClick() {
+  if (dispWindow_ != nullptr) dispWindow_->Open(kDispBilling);
+}
 
 void TLW_Main::M_EditClick() {}
 

@@ -7,6 +7,7 @@
 #include "config/ConfigStore.h"
 #include "config/RegOpe.h"
 #include "config/ui/LW_Settei_Unit.h"
+#include "history/ui/LW10_Disp_Unit.h"
 #include "main/alarm/SdlAlarmPlayer.h"
 #include "main/ui/Fonts.h"
 #include "main/ui/LW_Main_Unit.h"
@@ -39,6 +40,8 @@ int LW14(int argc, char* argv[]) {
   // Not a child of the main window: that one is disabled while this is open.
   TLW_Settei settei(main);
   main.setSetteiWindow(&settei);
+  TLW10_Disp disp(main);
+  main.setDispWindow(&disp);
   main.show();
   return QApplication::exec();
 }
