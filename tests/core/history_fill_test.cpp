@@ -33,8 +33,7 @@ std::vector<std::string> Shown(const DispGrid& grid) {
 }
 
 const std::string kNone = "|      対象無し||||";
-const std::string kArrow =
-    "　  ↓|              ↓|              ↓|           ↓|       ↓|       ↓";
+const std::string kArrow = "　  ↓|              ↓|              ↓|           ↓|       ↓|       ↓";
 
 struct FillCase {
   const char* name;
@@ -59,8 +58,8 @@ TEST_P(FillGridTest, ShowsExactlyTheseCells) {
   EXPECT_EQ(fill.choice.selection, c.choice.selection);
 }
 
-const std::string kMixed = Conn("20240301", "3") + Aggr("202402", "01:00:00", "20") +
-                           Conn("20240310", "4", "00:07:30");
+const std::string kMixed =
+    Conn("20240301", "3") + Aggr("202402", "01:00:00", "20") + Conn("20240310", "4", "00:07:30");
 const Disp_Choice kAll{kZenbu, 0, 0};
 const Disp_Choice kMarch{kKongetu, 20240301, 20240331};
 
@@ -99,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "    　"},
                  true},
         FillCase{"RangeNeverShowsAggregateRowsInHistory",
-                 Conn("20240301", "3") + Aggr("202403", "01:00:00", "20") + Line({"9",
-                     "20240305 00:00:00", "20240305 00:00:00", "00:01:00", "1", "　"}),
+                 Conn("20240301", "3") + Aggr("202403", "01:00:00", "20") +
+                     Line({"9", "20240305 00:00:00", "20240305 00:00:00", "00:01:00", "1", "　"}),
                  kMarch,
                  kDispHistory,
                  {"　  ログ|    20240301 10:00:00|    20240301 10:05:00|      00:05:00|       3|   "
@@ -121,22 +120,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "　  集約|    20240300 00:00:00|    20240300 00:00:00|      00:04:00|       2|   "
                   "    　"},
                  true},
-        FillCase{"TotalOfADayOrMoreShowsItsRestAndTheDayMark",
-                 Conn("20240302", "200", "23:00:00") + Conn("20240303", "30", "02:00:00", "①") +
-                     Line({"1", "20240304 10:00:00", "20240304 10:05:00", "00:05:00", "1", "　",
-                           "extra"}),
-                 kMarch,
-                 kDispBilling,
-                 {"　  ログ|    20240302 10:00:00|    20240302 10:05:00|      23:00:00|       200|  "
-                  "     　",
-                  "　  ログ|    20240303 10:00:00|    20240303 10:05:00|      02:00:00|       30|   "
-                  "    ①",
-                  "　  ログ|    20240304 10:00:00|    20240304 10:05:00|      00:05:00|       1|    "
-                  "   　",
-                  kArrow,
-                  "　  集約|    20240300 00:00:00|    20240300 00:00:00|      01:05:00|       231|  "
-                  "     ①"},
-                 true},
+        FillCase{
+            "TotalOfADayOrMoreShowsItsRestAndTheDayMark",
+            Conn("20240302", "200", "23:00:00") + Conn("20240303", "30", "02:00:00", "①") +
+                Line({"1", "20240304 10:00:00", "20240304 10:05:00", "00:05:00", "1", "　",
+                      "extra"}),
+            kMarch,
+            kDispBilling,
+            {"　  ログ|    20240302 10:00:00|    20240302 10:05:00|      23:00:00|       200|  "
+             "     　",
+             "　  ログ|    20240303 10:00:00|    20240303 10:05:00|      02:00:00|       30|   "
+             "    ①",
+             "　  ログ|    20240304 10:00:00|    20240304 10:05:00|      00:05:00|       1|    "
+             "   　",
+             kArrow,
+             "　  集約|    20240300 00:00:00|    20240300 00:00:00|      01:05:00|       231|  "
+             "     ①"},
+            true},
         FillCase{"BlankLinesAndBlanksAroundFieldsReadAsTheSameRows",
                  "\r\n\r\n  \"1\" , \"20240301 10:00:00\",\"20240301 10:05:00\" ,\"00:05:00\",3,"
                  "\x81\x40\n\r\n\t\r\n",

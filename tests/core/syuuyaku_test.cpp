@@ -77,7 +77,8 @@ TEST_P(LogSyuuyakuTest, WritesExactlyTheseBytes) {
 
 const std::string kOut1 = Conn("20240229", "1");
 const std::string kIn1 = Conn("20240302", "3");
-const std::string kIn9 = Line({"9", "20240305 00:00:00", "20240305 00:00:00", "00:01:00", "1", "　"});
+const std::string kIn9 =
+    Line({"9", "20240305 00:00:00", "20240305 00:00:00", "00:01:00", "1", "　"});
 const std::string kIn2 = Conn("20240320", "4", "00:07:30");
 const std::string kOut2 = Conn("20240401", "2");
 const std::string kNew7 = Aggr("202403", "00:12:30", "7");
@@ -102,11 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                           Conn("20240310", "200", "05:00:00", "①") + kIn2,
                       {kHanisitei, 20240305, 20240310},
                       kIn1 + Aggr("202403", "01:00:00", "500", "①") + kIn2},
-        AggregateCase{"CopiedRowsTakeTheQuotedForm",
-                      "\r\n 1 ,\"20240229 10:00:00\", \"20240229 10:05:00\",\"00:05:00\",1,\"\x81\x40\" "
-                      ",\"more\"\n\n" +
-                          kIn1,
-                      kMarch, kOut1 + Aggr("202403", "00:05:00", "3")}),
+        AggregateCase{
+            "CopiedRowsTakeTheQuotedForm",
+            "\r\n 1 ,\"20240229 10:00:00\", \"20240229 10:05:00\",\"00:05:00\",1,\"\x81\x40\" "
+            ",\"more\"\n\n" +
+                kIn1,
+            kMarch, kOut1 + Aggr("202403", "00:05:00", "3")}),
     [](const ::testing::TestParamInfo<AggregateCase>& info) {
       return std::string(info.param.name);
     });
@@ -144,8 +146,7 @@ TEST(LogSyuuyaku, RowsLoggedAfterTheFillAreKeptUnchanged) {
       {"after whole lines", kOut1 + kIn1 + kIn2, late, kOut1 + kNew7 + late},
       {"after a last line without its end", kOut1 + kIn1 + kIn2.substr(0, kIn2.size() - 2),
        "\r\n" + late, kOut1 + kNew7 + late},
-      {"a row cut short", kIn1 + kIn2, late.substr(0, 20),
-       kNew7 + late.substr(0, 20) + "\r\n"},
+      {"a row cut short", kIn1 + kIn2, late.substr(0, 20), kNew7 + late.substr(0, 20) + "\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,9 +179,8 @@ TEST(LogSyuuyaku, ALogChangedOtherwiseSinceTheFillIsRefused) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     RecordingMessageService messages;
-    const std::string fillLog = std::string(c.name) == "last line continued"
-                                    ? atFill.substr(0, atFill.size() - 2)
-                                    : atFill;
+    const std::string fillLog =
+        std::string(c.name) == "last line continued" ? atFill.substr(0, atFill.size() - 2) : atFill;
     WriteFile(LogPath(dir.path()), fillLog);
     EXPECT_FALSE(FillThenAggregate(dir.path(), kMarch, messages, [&] {
       if (c.rename) {

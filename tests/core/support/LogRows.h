@@ -1,9 +1,10 @@
 #pragma once
 // Log rows for tests, written in UTF-8 and turned into the log's CP932 bytes.
 //
-//   Conn("20240305", "3")                      -> "1","20240305 10:00:00","20240305 10:05:00","00:05:00","3","　"
-//   Aggr("202403", "01:00:00", "12")           -> "9","20240300 00:00:00",...,"01:00:00","12","　"
-//   Line({"1", "x"})                           -> "1","x" with CR LF
+//   Conn("20240305", "3")                      -> "1","20240305 10:00:00","20240305
+//   10:05:00","00:05:00","3","　" Aggr("202403", "01:00:00", "12")           -> "9","20240300
+//   00:00:00",...,"01:00:00","12","　" Line({"1", "x"})                           -> "1","x" with
+//   CR LF
 
 #include <initializer_list>
 #include <string>
@@ -19,8 +20,8 @@ inline std::string Line(std::initializer_list<const char*> fields) {
 }
 
 // A connection row started at 10:00:00 on ymd.
-inline std::string Conn(const std::string& ymd, const char* units,
-                        const char* tuusin = "00:05:00", const char* mark = "　") {
+inline std::string Conn(const std::string& ymd, const char* units, const char* tuusin = "00:05:00",
+                        const char* mark = "　") {
   const std::string start = ymd + " 10:00:00";
   const std::string end = ymd + " 10:05:00";
   return Line({"1", start.c_str(), end.c_str(), tuusin, units, mark});
