@@ -1,34 +1,48 @@
 #include "history/DispGrid.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 namespace lw {
 namespace {
 
-// Large enough that a block's slack is noise, small enough that the last
-// block's unused part is too.
-constexpr std::size_t kBlockBytes = std::size_t{4} << 20;
+// Memory comes in huge-page sized pieces: filling a million rows touches
+// over 100 MB, and with 4 KiB pages the page faults alone cost more than the
+// copying.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kBlockBytes = 2 * kHugePage;
+constexpr std::size_t kRowsPerChunk = kHugePage / 32;
 
 }  // namespace
 
+DispGrid::Block DispGrid::Allocate(std::size_t bytes) {
+  const std::size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = std::aligned_alloc(kHugePage, size);
+  if (p == nullptr) throw std::bad_alloc();
+  ::madvise(p, size, MADV_HUGEPAGE);  // a hint: without it, small pages
+  return Block(static_cast<char*>(p));
+}
+
 std::string_view DispGrid::Cell(int row, int column) const {
-  if (row < 0 || column < 0 || column >= kColumns) return {};
+  if (row < 0 || row >= stored_ || column < 0 || column >= kColumns) return {};
   const auto r = static_cast<std::size_t>(row);
-  if (r >= rowStart_.size()) return {};
-  const std::uint32_t* ends = &cellEnd_[r * kColumns];
-  const std::uint32_t begin = column == 0 ? 0 : ends[column - 1];
-  return {rowStart_[r] + begin, ends[column] - begin};
+  const auto* chunk = reinterpret_cast<const RowRef*>(index_[r / kRowsPerChunk].get());
+  const RowRef& ref = chunk[r % kRowsPerChunk];
+  const std::uint32_t begin = column == 0 ? 0 : ref.end[column - 1];
+  return {ref.start + begin, ref.end[column] - begin};
 }
 
 void DispGrid::Reset(int rows) {
   blocks_.clear();
+  index_.clear();
   free_ = nullptr;
   left_ = 0;
-  rowStart_ = {};
-  cellEnd_ = {};
+  stored_ = 0;
   rowCount_ = std::max(rows, 0);
 }
 
@@ -37,7 +51,7 @@ void DispGrid::Clear() { Reset(rowCount_); }
 char* DispGrid::Reserve(std::size_t bytes) {
   if (bytes > left_) {
     const std::size_t size = std::max(kBlockBytes, bytes);
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    blocks_.push_back(Allocate(size));
     free_ = blocks_.back().get();
     left_ = size;
   }
@@ -48,25 +62,27 @@ char* DispGrid::Reserve(std::size_t bytes) {
 }
 
 void DispGrid::AddRow(const RowText& cells) {
-  if (rowStart_.size() != static_cast<std::size_t>(rowCount_)) {
-    throw std::logic_error("DispGrid::AddRow after Clear: Reset first");
-  }
-  if (rowCount_ == std::numeric_limits<int>::max())
-    throw std::length_error("DispGrid: too many rows");
+  if (stored_ != rowCount_) throw std::logic_error("DispGrid::AddRow after Clear: Reset first");
+  if (rowCount_ == std::numeric_limits<int>::max()) throw std::length_error("DispGrid: rows");
   std::size_t bytes = 0;
   for (const CellText& c : cells) bytes += c.prefix.size() + c.text.size();
-  if (bytes > std::numeric_limits<std::uint32_t>::max())
-    throw std::length_error("DispGrid: row too long");
+  if (bytes > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("DispGrid: row");
+
+  const auto r = static_cast<std::size_t>(stored_);
+  if (r % kRowsPerChunk == 0) index_.push_back(Allocate(kRowsPerChunk * sizeof(RowRef)));
+  RowRef& ref = reinterpret_cast<RowRef*>(index_.back().get())[r % kRowsPerChunk];
   char* at = Reserve(bytes);
-  rowStart_.push_back(at);
+  ref.start = at;
   std::uint32_t end = 0;
-  for (const CellText& c : cells) {
+  for (int column = 0; column < kColumns; ++column) {
+    const CellText& c = cells[static_cast<std::size_t>(column)];
     if (!c.prefix.empty()) std::memcpy(at + end, c.prefix.data(), c.prefix.size());
     end += static_cast<std::uint32_t>(c.prefix.size());
     if (!c.text.empty()) std::memcpy(at + end, c.text.data(), c.text.size());
     end += static_cast<std::uint32_t>(c.text.size());
-    cellEnd_.push_back(end);
+    ref.end[column] = end;
   }
+  ++stored_;
   ++rowCount_;
 }
 

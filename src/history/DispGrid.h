@@ -1,8 +1,9 @@
 #pragma once
 // The data rows of the history view's grid (row 0, the header, belongs to the
 // window), kept compactly: every cell's CP932 bytes back to back in large
-// blocks, one pointer per row and six cell ends. A million log rows take
-// about 110 MB and reading a cell is a lookup, never a parse.
+// blocks, and per row one entry of 32 bytes (where the row starts, where each
+// of its six cells ends). A million log rows take about 115 MB, nothing is
+// ever moved once stored, and reading a cell is a lookup, never a parse.
 //
 //   DispGrid grid;                 // one empty data row: "the grid has 2 rows"
 //   grid.Reset(0);                 // only the header
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -35,23 +37,34 @@ class DispGrid {
   // Data rows shown, cleared ones included.
   int rowCount() const { return rowCount_; }
   // The cell's bytes; empty for a cleared or never-filled row. Valid until
-  // the next change of the grid.
+  // the next Reset or Clear.
   std::string_view Cell(int row, int column) const;
 
   // rows empty data rows, the stored cells released.
   void Reset(int rows);
   // Every cell empty, the number of rows kept.
   void Clear();
+  // Only after Reset: appends one row.
   void AddRow(const RowText& cells);
 
  private:
+  struct RowRef {
+    const char* start;
+    std::uint32_t end[kColumns];  // from start
+  };
+  struct Free {
+    void operator()(void* p) const { std::free(p); }
+  };
+  using Block = std::unique_ptr<char[], Free>;
+
+  static Block Allocate(std::size_t bytes);
   char* Reserve(std::size_t bytes);
 
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  char* free_ = nullptr;                // next unused byte of the last block
-  std::size_t left_ = 0;                // unused bytes in the last block
-  std::vector<const char*> rowStart_;   // one per stored row
-  std::vector<std::uint32_t> cellEnd_;  // six per stored row, from its start
+  std::vector<Block> blocks_;  // cell bytes
+  char* free_ = nullptr;       // next unused byte of the last block
+  std::size_t left_ = 0;       // unused bytes in the last block
+  std::vector<Block> index_;   // RowRef chunks of kRowsPerChunk
+  int stored_ = 0;             // rows with cells
   int rowCount_ = 0;
 };
 
