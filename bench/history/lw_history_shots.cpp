@@ -111,9 +111,9 @@ int main(int argc, char* argv[]) {
     main.M_KakinClick();
     disp.RG_Sentaku_Kubun->button(lw::kKongetu)->click();
     disp.LW10_Disp_Jikkou->click();
-    disp.StrGrid_Disp->scrollToBottom();
   });
-  QTimer::singleShot(2500, [&] {
+  QTimer::singleShot(2000, [&] { disp.StrGrid_Disp->scrollToBottom(); });
+  QTimer::singleShot(3000, [&] {
     Shot(&disp, dir + "/billing.png");
     QTimer::singleShot(1000, [&] {
       QWidget* box = QApplication::activeModalWidget();

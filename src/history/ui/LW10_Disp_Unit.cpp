@@ -7,10 +7,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include "common/Sjis.h"
@@ -44,6 +46,31 @@ QPushButton* MakeButton(QWidget* parent, QStyle::StandardPixmap icon, const char
   button->setAutoDefault(true);  // a focused button takes Enter itself
   return button;
 }
+
+// Cells drawn 2 pixels in from their left edge, as the designed grid drew
+// them, instead of the item view's wider margin: the padded texts were laid
+// out for that.
+class GridCellDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    const QWidget* widget = opt.widget;
+    widget->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    painter->save();
+    painter->setClipRect(opt.rect);
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                         : QPalette::Text));
+    painter->drawText(opt.rect.adjusted(2, 0, 0, 0),
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    painter->restore();
+  }
+};
 
 std::string Cp932Of(const QLineEdit* edit) { return FromUtf8(edit->text().toStdString()); }
 
@@ -139,6 +166,7 @@ void TLW10_Disp::BuildGrid() {
   StrGrid_Disp = new QTableView(this);
   StrGrid_Disp->setGeometry(16, 72, 570, 297);
   StrGrid_Disp->setModel(model_);
+  StrGrid_Disp->setItemDelegate(new GridCellDelegate(StrGrid_Disp));
   StrGrid_Disp->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StrGrid_Disp->setSelectionMode(QAbstractItemView::SingleSelection);
   StrGrid_Disp->setSelectionBehavior(QAbstractItemView::SelectItems);
