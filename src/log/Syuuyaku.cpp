@@ -1,6 +1,7 @@
 #include "log/Syuuyaku.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "log/DataAccess.h"
 #include "log/KakinKikan.h"
@@ -42,13 +43,26 @@ std::uint64_t AppendedFrom(const LogFile& source, const LogSnapshot& fill) {
   return kRefused;
 }
 
-void CopyAppended(const LogFile& source, std::uint64_t from, TMRV_CSV& out) {
-  char last = '\n';
-  source.ReadBytes(from, source.size(), [&](std::string_view bytes) {
+// Where the first byte 26 stands before end: the reading loop stopped there.
+std::uint64_t EndMarkAt(const LogFile& source, std::uint64_t end) {
+  std::uint64_t at = 0;
+  std::uint64_t found = end;
+  source.ReadBytes(0, end, [&](std::string_view bytes) {
+    const void* mark = found == end ? std::memchr(bytes.data(), 26, bytes.size()) : nullptr;
+    if (mark != nullptr)
+      found = at + static_cast<std::uint64_t>(static_cast<const char*>(mark) - bytes.data());
+    at += bytes.size();
+  });
+  return found;
+}
+
+// The bytes of [from, to) as they are; last: the last byte written so far.
+void CopyRaw(const LogFile& source, std::uint64_t from, std::uint64_t to, TMRV_CSV& out,
+             char& last) {
+  source.ReadBytes(from, to, [&](std::string_view bytes) {
     out.WriteRaw(bytes);
     if (!bytes.empty()) last = bytes.back();
   });
-  if (last != '\n') out.WriteRaw("\r\n");  // a row cut short still ends its line
 }
 
 }  // namespace
@@ -74,8 +88,9 @@ bool Log_Syuuyaku(const std::string& folder, const Syuuyaku_Input& input, const 
       [&](TMRV_CSV& out) {
         bool due = false;
         bool written = false;
+        bool stopped = false;
         if (input.selection == kZenbuSelection) {
-          source.ReadRows(0, fill.size, [&](const LogRow& row) {
+          stopped = source.ReadRows(0, fill.size, [&](const LogRow& row) {
             if (row.Field(1) == "9") {
               CopyRow(row, out);
             } else {
@@ -83,7 +98,7 @@ bool Log_Syuuyaku(const std::string& folder, const Syuuyaku_Input& input, const 
             }
           });
         } else {
-          source.ReadRows(0, fill.size, [&](const LogRow& row) {
+          stopped = source.ReadRows(0, fill.size, [&](const LogRow& row) {
             if (In_Kikan(row.StartYmd(), input.startYmd, input.endYmd) == 1 &&
                 row.Field(1) == "1") {
               due = true;
@@ -97,7 +112,13 @@ bool Log_Syuuyaku(const std::string& folder, const Syuuyaku_Input& input, const 
           });
         }
         if (due && !written) WriteAggregate(input, out);
-        CopyAppended(source, appended, out);
+        // What an end mark hid from the fill stays behind it, and rows logged
+        // since the fill follow unchanged.
+        char last = '\n';
+        if (stopped) CopyRaw(source, EndMarkAt(source, fill.size), fill.size, out, last);
+        last = '\n';
+        CopyRaw(source, appended, source.size(), out, last);
+        if (last != '\n') out.WriteRaw("\r\n");  // a row cut short still ends its line
       },
       messages);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct FillCase {
   std::vector<std::string> rows;
   bool totalsRow;
 };
+
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
 class FillGridTest : public ::testing::TestWithParam<FillCase> {};
 

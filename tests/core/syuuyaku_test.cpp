@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ struct AggregateCase {
   std::string expected;
 };
 
+void PrintTo(const AggregateCase& c, std::ostream* os) { *os << c.name; }
+
 class LogSyuuyakuTest : public ::testing::TestWithParam<AggregateCase> {};
 
 TEST_P(LogSyuuyakuTest, WritesExactlyTheseBytes) {
@@ -103,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                           Conn("20240310", "200", "05:00:00", "①") + kIn2,
                       {kHanisitei, 20240305, 20240310},
                       kIn1 + Aggr("202403", "01:00:00", "500", "①") + kIn2},
+        AggregateCase{"TextBehindAnEndMarkStaysBehindIt", kOut1 + kIn1 + "\x1a" + kIn2, kMarch,
+                      kOut1 + Aggr("202403", "00:05:00", "3") + "\x1a" + kIn2},
         AggregateCase{
             "CopiedRowsTakeTheQuotedForm",
             "\r\n 1 ,\"20240229 10:00:00\", \"20240229 10:05:00\",\"00:05:00\",1,\"\x81\x40\" "

@@ -187,7 +187,7 @@ void TLW10_Disp::BuildGrid() {
   header->setHighlightSections(false);
   header->setSectionsClickable(false);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  header->setFixedHeight(kRowHeight + 2);
+  header->setFixedHeight(kRowHeight);
   for (int column = 0; column < DispGrid::kColumns; ++column) {
     header->resizeSection(column, kColumnWidths[column]);
   }
