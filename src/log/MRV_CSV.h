@@ -55,6 +55,9 @@ class TMRV_CSV {
   // Items 1..ItemCount as one line; throws AppError when not open or when
   // buffered output cannot be written.
   void WriteLine();
+  // Bytes written as they are, after the lines before them (a tail of the log
+  // copied unchanged); AppError when not open or when output fails.
+  void WriteRaw(std::string_view bytes);
   // Writes out what is buffered, fsyncs, closes; AppError on failure (the
   // component is closed afterwards in any case).
   void Close();

@@ -9,6 +9,7 @@
 
 #include "common/Sjis.h"
 #include "config/ConfigStartup.h"
+#include "history/ui/LW10_Disp_Unit.h"
 #include "main/ConnectionClose.h"
 #include "main/ui/ActionGuard.h"
 
@@ -114,7 +115,7 @@ void TLW_Main::BuildMenus() {
   M_Reset = M_Settei->addAction(QStringLiteral("リセット"), this, &TLW_Main::M_ResetClick);
   M_Help = bar->addMenu(QStringLiteral("ヘルプ"));
   M_Version = M_Help->addAction(QStringLiteral("バージョン情報"), this, &TLW_Main::M_VersionClick);
-  // The history and maintenance windows are not part of this build yet.
+  // Each command stays disabled until its window is handed over.
   M_Disp->setEnabled(false);
   M_Kakin->setEnabled(false);
   M_Edit->setEnabled(false);
@@ -139,6 +140,12 @@ void TLW_Main::FormCreate() {
 void TLW_Main::setSetteiWindow(QWidget* window) {
   setteiWindow_ = window;
   M_Settei_Disp->setEnabled(window != nullptr);
+}
+
+void TLW_Main::setDispWindow(TLW10_Disp* window) {
+  dispWindow_ = window;
+  M_Disp->setEnabled(window != nullptr);
+  M_Kakin->setEnabled(window != nullptr);
 }
 
 void TLW_Main::render() {
@@ -245,9 +252,13 @@ void TLW_Main::M_ExitClick() {
   close();
 }
 
-void TLW_Main::M_DispClick() {}
+void TLW_Main::M_DispClick() {
+  if (dispWindow_ != nullptr) dispWindow_->Open(kDispHistory);
+}
 
-void TLW_Main::M_KakinClick() {}
+void TLW_Main::M_KakinClick() {
+  if (dispWindow_ != nullptr) dispWindow_->Open(kDispBilling);
+}
 
 void TLW_Main::M_EditClick() {}
 

@@ -23,6 +23,8 @@ class QTimer;
 
 namespace lw {
 
+class TLW10_Disp;
+
 // What the main window needs from the platform, injected so tests can run
 // any date, any store and any data folder.
 struct MainServices {
@@ -52,6 +54,7 @@ class TLW_Main : public QMainWindow {
   // The other windows, created after this one; a menu command whose window
   // is not there stays disabled.
   void setSetteiWindow(QWidget* window);
+  void setDispWindow(TLW10_Disp* window);
 
   int Check_Registry() { return config_.Check_Registry(); }
 
@@ -132,6 +135,7 @@ class TLW_Main : public QMainWindow {
   bool startupOk_ = true;
   bool exiting_ = false;
   QWidget* setteiWindow_ = nullptr;
+  TLW10_Disp* dispWindow_ = nullptr;
   QWidget* client_ = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "config/ProgramFiles.h"
 #include "config/RegOpe.h"
 #include "config/ui/LW_Settei_Unit.h"
+#include "history/ui/LW10_Disp_Unit.h"
 #include "main/DataFolder.h"
 #include "main/alarm/SdlAlarmPlayer.h"
 #include "main/ui/CommandLine.h"
@@ -44,6 +45,8 @@ int LW14(int argc, char* argv[]) {
   // Not a child of the main window: that one is disabled while this is open.
   TLW_Settei settei(main);
   main.setSetteiWindow(&settei);
+  TLW10_Disp disp(main);
+  main.setDispWindow(&disp);
   DesktopExtras extras(main);
   main.show();
   extras.OfferUnfinished();

@@ -1,0 +1,108 @@
+#pragma once
+// The history and billing view: the log's rows for the billing period, a
+// date range or in full, in history mode (履歴表示) or billing mode
+// (課金情報集計, with a totals row that 集約 folds into the log). Created once
+// after the settings dialog and then only shown and hidden; while hidden it
+// still shows each new billing period in its date edits.
+//
+//   TLW10_Disp disp(main);        // subscribes to the main window's period
+//   main.setDispWindow(&disp);
+//   disp.Open(kDispBilling);      // what the menu command 課金情報集計 does
+//
+// The choice of rows, the sums and the texts of the rows are the core's
+// (Fill_Grid, Log_Syuuyaku); this class only shows them.
+
+#include <QWidget>
+#include <optional>
+
+#include "common/Clock.h"
+#include "common/MessageService.h"
+#include "config/ConfigStore.h"
+#include "history/DateEdits.h"
+#include "history/Fill_Grid.h"
+#include "log/KakinKikan.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace lw {
+
+class DispModel;
+class RadioGroup;
+class TLW_Main;
+
+class TLW10_Disp : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Not a child of the main window: that one is disabled while the settings
+  // dialog is open, and this one stays usable meanwhile.
+  explicit TLW10_Disp(TLW_Main& main, QWidget* parent = nullptr);
+  ~TLW10_Disp() override;
+
+  // The menu commands: place the window at its saved position, set the mode,
+  // show it. When it is open already, only the mode and the place change.
+  void Open(int dispMode);
+
+  int Disp_Mode = kDispHistory;
+  DispModel& model() { return *model_; }
+  // The choice and snapshot of the fill behind the totals row, if one is shown.
+  const std::optional<Disp_Fill>& fill() const { return fill_; }
+
+  RadioGroup* RG_Sentaku_Kubun = nullptr;
+  QTableView* StrGrid_Disp = nullptr;
+  QGroupBox* GB_Disp = nullptr;
+  QLineEdit* S_Nen = nullptr;
+  QLineEdit* S_Tuki = nullptr;
+  QLineEdit* S_Hi = nullptr;
+  QLineEdit* E_Nen = nullptr;
+  QLineEdit* E_Tuki = nullptr;
+  QLineEdit* E_Hi = nullptr;
+  QPushButton* LW10_Disp_Clear = nullptr;
+  QPushButton* LW10_Disp_Jikkou = nullptr;
+  QPushButton* LW10_Disp_Syuuyaku = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+
+ public slots:
+  void RG_Sentaku_KubunClick(int index);
+  void S_NenExit();
+  void S_TukiExit();
+  void S_HiExit();
+  void E_NenExit();
+  void E_TukiExit();
+  void E_HiExit();
+  void LW10_Disp_ClearClick();
+  void LW10_Disp_JikkouClick();
+  void LW10_Disp_SyuuyakuClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildWidgets();
+  void BuildDateGroup();
+  void BuildGrid();
+  void FormShow();
+  void FormClose();
+  void ShowKikan(const Kakin_Kikan& kikan);
+  void Set_Kakin_Kikan();
+  void Jikkou();
+  void Fill_Grid(int selection);
+  void Clear_Grid();
+  void DateExit(DateEdit which, QLineEdit* edit);
+
+  ConfigStore& config_;
+  BillingPeriod& period_;
+  const Clock& clock_;
+  MessageService& messages_;
+  DispModel* model_ = nullptr;
+  std::optional<Disp_Fill> fill_;
+};
+
+}  // namespace lw
