@@ -1,27 +1,23 @@
 #include "main/ui/LinewardApp.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include "common/Clock.h"
 #include "config/ConfigStore.h"
 #include "config/RegOpe.h"
 #include "config/ui/LW_Settei_Unit.h"
+#include "main/DataFolder.h"
 #include "main/alarm/SdlAlarmPlayer.h"
 #include "main/ui/Fonts.h"
 #include "main/ui/LW_Main_Unit.h"
 #include "main/ui/QtMessageService.h"
+#include "report/RunCommand.h"
 
 namespace lw {
 
-// The current folder, with a trailing "/" removed ("/" itself becomes "").
-std::string CurrentDataFolder() {
-  std::string folder = QDir::currentPath().toStdString();
-  if (!folder.empty() && folder.back() == '/') folder.pop_back();
-  return folder;
-}
-
 int LW14(int argc, char* argv[]) {
+  // Commands need no display: they run before any window system is touched.
+  if (const int code = RunCommand(argc, argv); code >= 0) return code;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
   InstallFontSubstitutions();
