@@ -51,6 +51,7 @@ class TLW_Main : public QMainWindow {
   // The other windows, created after this one; a menu command whose window
   // is not there stays disabled.
   void setSetteiWindow(QWidget* window);
+  void setChartWindow(QWidget* window);
 
   int Check_Registry() { return config_.Check_Registry(); }
 
@@ -72,6 +73,7 @@ class TLW_Main : public QMainWindow {
   QAction* M_Disp = nullptr;
   QAction* M_Kakin = nullptr;
   QAction* M_Edit = nullptr;
+  QAction* M_Graph = nullptr;
   QAction* M_Settei_Disp = nullptr;
   QAction* M_Reset = nullptr;
   QAction* M_Version = nullptr;
@@ -84,6 +86,7 @@ class TLW_Main : public QMainWindow {
   void M_DispClick();
   void M_KakinClick();
   void M_EditClick();
+  void M_GraphClick();
   void M_Settei_DispClick();
   void M_ResetClick();
   void M_VersionClick();
@@ -125,6 +128,7 @@ class TLW_Main : public QMainWindow {
   Monitor monitor_;
   bool startupOk_ = true;
   QWidget* setteiWindow_ = nullptr;
+  QWidget* chartWindow_ = nullptr;
   QWidget* client_ = nullptr;
 };
 

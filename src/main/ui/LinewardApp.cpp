@@ -12,6 +12,7 @@
 #include "main/ui/LW_Main_Unit.h"
 #include "main/ui/QtMessageService.h"
 #include "report/RunCommand.h"
+#include "report/ui/LW_Graph_Unit.h"
 
 namespace lw {
 
@@ -35,6 +36,8 @@ int LW14(int argc, char* argv[]) {
   // Not a child of the main window: that one is disabled while this is open.
   TLW_Settei settei(main);
   main.setSetteiWindow(&settei);
+  TLW_Graph graph(main);
+  main.setChartWindow(&graph);
   main.show();
   return QApplication::exec();
 }
