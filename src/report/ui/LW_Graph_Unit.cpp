@@ -13,7 +13,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
-#include <cmath>
+#include <algorithm>
 
 #include "common/AppError.h"
 #include "main/ui/ActionGuard.h"
@@ -27,16 +27,6 @@ const QColor kCurrent(230, 120, 20);
 const QColor kPlan(200, 30, 30);
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-// A top for the value axis with round tick steps above everything drawn.
-double NiceTop(std::int64_t top) {
-  if (top <= 0) return 10;
-  const double step = std::pow(10.0, std::floor(std::log10(static_cast<double>(top))));
-  for (double m : {1.0, 2.0, 5.0, 10.0}) {
-    if (m * step >= top * 1.1) return m * step;
-  }
-  return 10 * step;
-}
 
 }  // namespace
 
@@ -105,7 +95,9 @@ void TLW_Graph::Draw() {
   chart->addAxis(x, Qt::AlignBottom);
   Bars->attachAxis(x);
   auto* y = new QValueAxis;
-  y->setRange(0, NiceTop(data_.top));
+  // Room above the highest bar, then round ticks.
+  y->setRange(0, std::max(static_cast<double>(data_.top) * 1.1, 10.0));
+  y->applyNiceNumbers();
   y->setLabelFormat(QStringLiteral("%d"));
   y->setTitleText(QStringLiteral("度数"));
   chart->addAxis(y, Qt::AlignLeft);
