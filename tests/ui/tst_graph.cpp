@@ -141,7 +141,7 @@ class TestGraph : public QObject {
     graph.hide();
     f.writeLog(kLog);
     main->period().Set_Kakin_Kikan(f.clock, 5);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCOMPARE(graph.Set_Dosuu->at(23), 19.0);
     main->M_GraphClick();
     QTRY_COMPARE(graph.Set_Dosuu->at(23), 12.0);
@@ -164,7 +164,7 @@ class TestGraph : public QObject {
 
     // Set while open: the reason below the chart, no second box.
     main->period().Set_Kakin_Kikan(f.clock, 0);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCOMPARE(f.messages.messages().size(), std::size_t(1));
   }
 };
