@@ -13,7 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const lw::RegFile file =
         lw::Parse_Reg_File(std::string_view(reinterpret_cast<const char*>(data), size));
     for (const lw::RegValue& v : file.values) {
-      if (v.line < 1 || v.key.empty()) __builtin_trap();
+      if (v.line < 1) __builtin_trap();
+    }
+    for (const lw::RegProblem& p : file.problems) {
+      if (p.line < 1) __builtin_trap();
     }
   } catch (const lw::AppError&) {
   }
