@@ -5,9 +5,8 @@
 #include <cerrno>
 
 namespace lw {
-namespace {
 
-std::string Convert(std::string_view in, const char* to, const char* from) {
+std::string ConvertText(std::string_view in, const char* to, const char* from) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     throw EncodingError(std::string("iconv cannot convert ") + from + " to " + to, 0);
@@ -39,9 +38,7 @@ std::string Convert(std::string_view in, const char* to, const char* from) {
   return out;
 }
 
-}  // namespace
-
-std::string ToUtf8(std::string_view cp932) { return Convert(cp932, "UTF-8", "CP932"); }
-std::string FromUtf8(std::string_view utf8) { return Convert(utf8, "CP932", "UTF-8"); }
+std::string ToUtf8(std::string_view cp932) { return ConvertText(cp932, "UTF-8", "CP932"); }
+std::string FromUtf8(std::string_view utf8) { return ConvertText(utf8, "CP932", "UTF-8"); }
 
 }  // namespace lw

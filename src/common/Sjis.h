@@ -27,5 +27,7 @@ class EncodingError : public std::runtime_error {
 
 std::string ToUtf8(std::string_view cp932);
 std::string FromUtf8(std::string_view utf8);
+// Any two encodings iconv knows, e.g. ConvertText(bytes, "UTF-8", "UTF-16LE").
+std::string ConvertText(std::string_view in, const char* to, const char* from);
 
 }  // namespace lw

@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
+#include "common/AppError.h"
 #include "log/DataAccess.h"
 
 namespace lw {
@@ -39,6 +43,15 @@ bool EnsureFolder(const std::string& folder) {
   mkdir(folder.c_str(), 0700);
   struct stat st {};
   return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string CurrentDataFolder() {
+  std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+  if (!cwd)
+    throw AppError("現在のフォルダーがわかりません。(" + std::string(std::strerror(errno)) + ")");
+  const std::string folder = ChooseDataFolder(cwd.get(), HomeFolder());
+  EnsureFolder(folder.empty() ? "/" : folder);
+  return folder;
 }
 
 }  // namespace lw

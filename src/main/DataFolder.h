@@ -26,4 +26,9 @@ std::string HomeFolder();
 // is a folder afterwards.
 bool EnsureFolder(const std::string& folder);
 
+// This run's data folder, for the window and the commands alike: the choice
+// above for the current folder and home, made where missing. AppError when
+// the current folder cannot be told (removed, or too long).
+std::string CurrentDataFolder();
+
 }  // namespace lw

@@ -109,6 +109,7 @@ void TLW_Main::BuildMenus() {
   M_Disp = M_Show->addAction(QStringLiteral("履歴表示　...."), this, &TLW_Main::M_DispClick);
   M_Kakin = M_Show->addAction(QStringLiteral("課金情報集計　...."), this, &TLW_Main::M_KakinClick);
   M_Edit = M_Show->addAction(QStringLiteral("実績修正・削除 ..."), this, &TLW_Main::M_EditClick);
+  M_Graph = M_Show->addAction(QStringLiteral("度数グラフ　...."), this, &TLW_Main::M_GraphClick);
   M_Settei = bar->addMenu(QStringLiteral("設定"));
   M_Settei_Disp =
       M_Settei->addAction(QStringLiteral("設定画面表示 ...."), this, &TLW_Main::M_Settei_DispClick);
@@ -120,6 +121,7 @@ void TLW_Main::BuildMenus() {
   M_Kakin->setEnabled(false);
   M_Edit->setEnabled(false);
   M_Settei_Disp->setEnabled(false);
+  M_Graph->setEnabled(false);
 }
 
 void TLW_Main::FormCreate() {
@@ -146,6 +148,11 @@ void TLW_Main::setDispWindow(TLW10_Disp* window) {
   dispWindow_ = window;
   M_Disp->setEnabled(window != nullptr);
   M_Kakin->setEnabled(window != nullptr);
+}
+
+void TLW_Main::setChartWindow(QWidget* window) {
+  chartWindow_ = window;
+  M_Graph->setEnabled(window != nullptr);
 }
 
 void TLW_Main::render() {
@@ -261,6 +268,13 @@ void TLW_Main::M_KakinClick() {
 }
 
 void TLW_Main::M_EditClick() {}
+
+void TLW_Main::M_GraphClick() {
+  if (chartWindow_ == nullptr) return;
+  chartWindow_->show();
+  chartWindow_->raise();
+  chartWindow_->activateWindow();
+}
 
 void TLW_Main::M_Settei_DispClick() {
   if (setteiWindow_ == nullptr) return;

@@ -55,6 +55,7 @@ class TLW_Main : public QMainWindow {
   // is not there stays disabled.
   void setSetteiWindow(QWidget* window);
   void setDispWindow(TLW10_Disp* window);
+  void setChartWindow(QWidget* window);
 
   int Check_Registry() { return config_.Check_Registry(); }
 
@@ -81,6 +82,7 @@ class TLW_Main : public QMainWindow {
   QAction* M_Disp = nullptr;
   QAction* M_Kakin = nullptr;
   QAction* M_Edit = nullptr;
+  QAction* M_Graph = nullptr;
   QAction* M_Settei_Disp = nullptr;
   QAction* M_Reset = nullptr;
   QAction* M_Version = nullptr;
@@ -93,6 +95,7 @@ class TLW_Main : public QMainWindow {
   void M_DispClick();
   void M_KakinClick();
   void M_EditClick();
+  void M_GraphClick();
   void M_Settei_DispClick();
   void M_ResetClick();
   void M_VersionClick();
@@ -136,6 +139,7 @@ class TLW_Main : public QMainWindow {
   bool exiting_ = false;
   QWidget* setteiWindow_ = nullptr;
   TLW10_Disp* dispWindow_ = nullptr;
+  QWidget* chartWindow_ = nullptr;
   QWidget* client_ = nullptr;
 };
 

@@ -1,8 +1,8 @@
 #include "main/ui/LinewardApp.h"
 
 #include <QApplication>
-#include <QDir>
 
+#include "common/AppError.h"
 #include "common/Clock.h"
 #include "config/ConfigStore.h"
 #include "config/ProgramFiles.h"
@@ -16,17 +16,14 @@
 #include "main/ui/Fonts.h"
 #include "main/ui/LW_Main_Unit.h"
 #include "main/ui/QtMessageService.h"
+#include "report/RunCommand.h"
+#include "report/ui/LW_Graph_Unit.h"
 
 namespace lw {
 
-// The current folder when it holds the log, else ~/Lineward (made here).
-std::string CurrentDataFolder() {
-  const std::string folder = ChooseDataFolder(QDir::currentPath().toStdString(), HomeFolder());
-  EnsureFolder(folder.empty() ? "/" : folder);
-  return folder;
-}
-
 int LW14(int argc, char* argv[]) {
+  // Commands need no display: they run before any window system is touched.
+  if (const int code = RunCommand(argc, argv); code >= 0) return code;
   if (const auto answered = AnswerCommandLine(argc, argv)) return *answered;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
@@ -36,8 +33,15 @@ int LW14(int argc, char* argv[]) {
   QtMessageService messages;
   SdlAlarmPlayer player;
   RegOpe reg(DefaultRegistryPath());
-  const MainServices services{
-      clock, messages, player, reg, CurrentDataFolder(), ProgramAlarmSound(RunningExecutable())};
+  std::string dataFolder;
+  try {
+    dataFolder = CurrentDataFolder();
+  } catch (const AppError& e) {
+    messages.ShowError(e.what());
+    return 1;
+  }
+  const MainServices services{clock, messages,   player,
+                              reg,   dataFolder, ProgramAlarmSound(RunningExecutable())};
 
   TLW_Main main(services);
   if (!main.startupOk()) return 1;
@@ -47,6 +51,8 @@ int LW14(int argc, char* argv[]) {
   main.setSetteiWindow(&settei);
   TLW10_Disp disp(main);
   main.setDispWindow(&disp);
+  TLW_Graph graph(main);
+  main.setChartWindow(&graph);
   DesktopExtras extras(main);
   main.show();
   extras.OfferUnfinished();
