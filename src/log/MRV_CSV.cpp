@@ -104,6 +104,12 @@ void TMRV_CSV::WriteLine() {
   if (pending_.size() >= kFlushAt) Flush();
 }
 
+void TMRV_CSV::WriteRaw(std::string_view bytes) {
+  if (!IsOpen()) throw AppError(FileName + "ファイルが開かれていません。");
+  pending_ += bytes;
+  if (pending_.size() >= kFlushAt) Flush();
+}
+
 void TMRV_CSV::Flush() {
   const int err = WriteAll(fd_, pending_);
   if (err != 0) FailIo("書き込み", err);

@@ -55,6 +55,8 @@ class TMRV_CSV {
   // Items 1..ItemCount as one line; throws AppError when not open or when
   // buffered output cannot be written.
   void WriteLine();
+  // Bytes as they are (rows copied from another log), after what is pending.
+  void WriteRaw(std::string_view bytes);
   // Writes out what is buffered, fsyncs, closes; AppError on failure (the
   // component is closed afterwards in any case).
   void Close();
