@@ -57,28 +57,28 @@ std::size_t Edit_List::Update_Commit(const Update_Texts& texts, std::string_view
 }
 
 Touroku_Result Edit_List::Cmd_TourokuClick(MessageService& messages) {
-  Touroku_Result result;
-  {
-    const LogFile now(LogPath(folder_));
-    if (now.Since(data_.snapshot()) == LogChange::Replaced) {
-      messages.ShowMessage(Edit_Replaced_Message(folder_));
-      result = Touroku_Result::Replaced;
-    } else {
-      const bool written = Log_Rewrite(
-          folder_, now, data_.snapshot(),
-          [&](TMRV_CSV& out) {
-            for (std::size_t row = 0; row < data_.size(); ++row) {
-              if (!data_.Keep(row)) continue;
-              for (int k = 0; k < kEditEntries; ++k) out.Item[k + 1] = data_.Entry(row, k);
-              out.WriteLine();
-            }
-          },
-          messages);
-      result = written ? Touroku_Result::Written : Touroku_Result::NotWritten;
-    }
-  }
+  const Touroku_Result result = Write_Back(messages);
   Load_List();
   return result;
+}
+
+Touroku_Result Edit_List::Write_Back(MessageService& messages) {
+  const LogFile now(LogPath(folder_));
+  if (now.Since(data_.snapshot()) == LogChange::Replaced) {
+    messages.ShowMessage(Edit_Replaced_Message(folder_));
+    return Touroku_Result::Replaced;
+  }
+  const bool written = Log_Rewrite(
+      folder_, now, data_.snapshot(),
+      [&](TMRV_CSV& out) {
+        for (std::size_t row = 0; row < data_.size(); ++row) {
+          if (!data_.Keep(row)) continue;
+          for (int k = 0; k < kEditEntries; ++k) out.Item[k + 1] = data_.Entry(row, k);
+          out.WriteLine();
+        }
+      },
+      messages);
+  return written ? Touroku_Result::Written : Touroku_Result::NotWritten;
 }
 
 }  // namespace lw

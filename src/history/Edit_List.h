@@ -61,9 +61,12 @@ class Edit_List {
   // The correction dialog's 修正 wrote its texts: returns the row corrected.
   std::size_t Update_Commit(const Update_Texts& texts, std::string_view nisuu);
 
-  // Writes the list back (see above). AppError when the log cannot be opened
-  // or written; then nothing changed, the marks stay and nothing is reloaded.
+  // Writes the list back (see above), then reloads it. AppError when the log
+  // cannot be opened or written; then nothing changed, the marks stay and
+  // nothing is reloaded.
   Touroku_Result Cmd_TourokuClick(MessageService& messages);
+  // The same without the reload, for a window that reloads its view itself.
+  Touroku_Result Write_Back(MessageService& messages);
   void Cmd_CancelClick() { Load_List(); }
 
  private:

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "common/Sjis.h"
+#include "history/ui/LW10_Edit_Unit.h"
 #include "main/ConnectionClose.h"
 #include "main/ui/ActionGuard.h"
 
@@ -150,6 +151,11 @@ void TLW_Main::setSetteiWindow(QWidget* window) {
   M_Settei_Disp->setEnabled(window != nullptr);
 }
 
+void TLW_Main::setEditWindow(TLW10_Edit* window) {
+  editWindow_ = window;
+  M_Edit->setEnabled(window != nullptr);
+}
+
 void TLW_Main::render() {
   const MonitorView& view = monitor_.view();
   Label1->setText(QString::fromStdString(view.Label1));
@@ -251,7 +257,13 @@ void TLW_Main::M_DispClick() {}
 
 void TLW_Main::M_KakinClick() {}
 
-void TLW_Main::M_EditClick() {}
+void TLW_Main::M_EditClick() {
+  if (editWindow_ == nullptr) return;
+  editWindow_->move(config_.windows().Edit_Form_X, config_.windows().Edit_Form_Y);
+  editWindow_->show();
+  editWindow_->raise();
+  editWindow_->activateWindow();
+}
 
 void TLW_Main::M_Settei_DispClick() {
   if (setteiWindow_ == nullptr) return;

@@ -22,6 +22,8 @@ class QTimer;
 
 namespace lw {
 
+class TLW10_Edit;
+
 // What the main window needs from the platform, injected so tests can run
 // any date, any store and any data folder.
 struct MainServices {
@@ -51,6 +53,7 @@ class TLW_Main : public QMainWindow {
   // The other windows, created after this one; a menu command whose window
   // is not there stays disabled.
   void setSetteiWindow(QWidget* window);
+  void setEditWindow(TLW10_Edit* window);
 
   int Check_Registry() { return config_.Check_Registry(); }
 
@@ -125,6 +128,7 @@ class TLW_Main : public QMainWindow {
   Monitor monitor_;
   bool startupOk_ = true;
   QWidget* setteiWindow_ = nullptr;
+  TLW10_Edit* editWindow_ = nullptr;
   QWidget* client_ = nullptr;
 };
 

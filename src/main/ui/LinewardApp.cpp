@@ -7,6 +7,8 @@
 #include "config/ConfigStore.h"
 #include "config/RegOpe.h"
 #include "config/ui/LW_Settei_Unit.h"
+#include "history/ui/LW10_Edit_Unit.h"
+#include "history/ui/LW10_Update_Unit.h"
 #include "main/alarm/SdlAlarmPlayer.h"
 #include "main/ui/Fonts.h"
 #include "main/ui/LW_Main_Unit.h"
@@ -39,6 +41,14 @@ int LW14(int argc, char* argv[]) {
   // Not a child of the main window: that one is disabled while this is open.
   TLW_Settei settei(main);
   main.setSetteiWindow(&settei);
+
+  // The maintenance list and its correction dialog, each a window of its own:
+  // the dialog disables the list while it is open.
+  TLW10_Edit edit(main);
+  TLW10_Update update(edit);
+  edit.setUpdateWindow(&update);
+  main.setEditWindow(&edit);
+
   main.show();
   return QApplication::exec();
 }
