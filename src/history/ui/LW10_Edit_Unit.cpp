@@ -124,11 +124,9 @@ void TLW10_Edit::showEvent(QShowEvent* event) {
 void TLW10_Edit::FormShow() { Load_List(); }
 
 void TLW10_Edit::closeEvent(QCloseEvent* event) {
-  // While the correction dialog is open this window waits for it.
-  if (!isEnabled()) {
-    event->ignore();
-    return;
-  }
+  // Closed while the correction dialog is open (the program ends, or a window
+  // manager closes it all the same): the dialog goes as if cancelled.
+  if (updateWindow_ != nullptr && updateWindow_->isVisible()) updateWindow_->close();
   FormClose();
   event->accept();
 }

@@ -58,25 +58,30 @@ void TLW10_Update::BuildWidgets() {
   setAutoFillBackground(true);
 
   Label1 = new QLabel(QString::fromUtf8(kHeader), this);
-  Label1->setGeometry(8, 10, 612, 14);
+  // The titles run nearly the window's width: drawn a little closer, they
+  // end inside it, each above its field.
+  QFont header = font;
+  header.setLetterSpacing(QFont::PercentageSpacing, 98);
+  Label1->setFont(header);
+  Label1->setGeometry(2, 10, 621, 14);
   Label1->setObjectName(QStringLiteral("Label1"));
   Lbl_Kubun = new QLabel(this);
-  Lbl_Kubun->setGeometry(56, 34, 40, 16);
+  Lbl_Kubun->setGeometry(49, 34, 44, 16);
   Lbl_Kubun->setObjectName(QStringLiteral("Lbl_Kubun"));
-  S_Date = MakeEdit(this, QRect(110, 30, 64, 21), "S_Date");
-  S_Time = MakeEdit(this, QRect(176, 30, 58, 21), "S_Time");
-  E_Date = MakeEdit(this, QRect(262, 30, 64, 21), "E_Date");
-  E_Time = MakeEdit(this, QRect(328, 30, 58, 21), "E_Time");
-  Tuusin = MakeEdit(this, QRect(414, 30, 58, 21), "Tuusin");
-  Dosuu = MakeEdit(this, QRect(496, 30, 50, 21), "Dosuu");
+  S_Date = MakeEdit(this, QRect(96, 30, 68, 21), "S_Date");
+  S_Time = MakeEdit(this, QRect(166, 30, 58, 21), "S_Time");
+  E_Date = MakeEdit(this, QRect(252, 30, 68, 21), "E_Date");
+  E_Time = MakeEdit(this, QRect(322, 30, 58, 21), "E_Time");
+  Tuusin = MakeEdit(this, QRect(409, 30, 58, 21), "Tuusin");
+  Dosuu = MakeEdit(this, QRect(490, 30, 50, 21), "Dosuu");
   Cmb_Nisuu = new QComboBox(this);
   Cmb_Nisuu->setEditable(false);
-  Cmb_Nisuu->setGeometry(560, 30, 52, 21);
+  Cmb_Nisuu->setGeometry(573, 30, 48, 21);
   Cmb_Nisuu->setObjectName(QStringLiteral("Cmb_Nisuu"));
   for (std::string_view mark : Nisuu_Marks) Cmb_Nisuu->addItem(Cp932ToQString(mark));
   Cmb_Nisuu->setCurrentIndex(-1);
   Label2 = new QLabel(QString::fromUtf8(kNote), this);
-  Label2->setGeometry(110, 62, 400, 14);
+  Label2->setGeometry(98, 62, 400, 14);
   Label2->setObjectName(QStringLiteral("Label2"));
 
   BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
