@@ -133,7 +133,9 @@ void TLW10_Update::FormShow() {
     Cmb_Nisuu->addItem(Cp932ToQString(u.Nisuu));
     Cmb_Nisuu->setCurrentIndex(kNisuuItems);
   }
-  move(screen()->geometry().center() - rect().center());
+  QRect frame = frameGeometry();  // centred with its title bar, as far as known
+  frame.moveCenter(screen()->geometry().center());
+  move(frame.topLeft());
   (show.Dates_Enabled ? S_Date : Tuusin)->setFocus();
 }
 
