@@ -1,5 +1,7 @@
 #include "log/LogMaintenance.h"
 
+#include <stdexcept>
+
 #include "log/LogRewrite.h"
 
 namespace lw {
@@ -24,6 +26,11 @@ void CopyAppended(const LogFile& source, const LogSnapshot& loaded, TMRV_CSV& ou
 
 bool Log_Rewrite(const std::string& folder, const LogFile& source, const LogSnapshot& loaded,
                  FunctionRef<void(TMRV_CSV&)> writeKept, MessageService& messages) {
+  // The caller decides what to do about a replaced log; writing over one
+  // would lose its rows.
+  if (source.Since(loaded) == LogChange::Replaced) {
+    throw std::logic_error("Log_Rewrite: the log is no longer the one the list read");
+  }
   return RewriteLog(
       folder, kUpdFileName, source,
       [&](TMRV_CSV& out) {

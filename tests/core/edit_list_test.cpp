@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 
 #include "common/AppError.h"
@@ -260,6 +261,18 @@ TEST_F(EditListTest, ALogRewrittenElsewhereIsNotWrittenAndTheListReloads) {
   ASSERT_EQ(list.data().size(), 2u);
   EXPECT_EQ(list.data().Mark(0), Edit_Mark::Syuuyaku);
   EXPECT_EQ(list.buttons(), Edit_Buttons{});
+}
+
+TEST_F(EditListTest, LogRewriteRefusesALogOtherThanTheOneRead) {
+  Load(kConnection);
+  WriteFile(logPath() + ".new", kAggregate);
+  ASSERT_EQ(std::rename((logPath() + ".new").c_str(), logPath().c_str()), 0);
+  const LogFile now(logPath());
+  EXPECT_THROW(Log_Rewrite(
+                   dir.path(), now, list.data().snapshot(), [](TMRV_CSV&) {}, messages),
+               std::logic_error);
+  EXPECT_EQ(ReadFile(logPath()), kAggregate);
+  EXPECT_FALSE(Exists(updPath()));
 }
 
 TEST_F(EditListTest, ALogEditedInPlaceCountsAsRewritten) {
