@@ -6,6 +6,7 @@
 
 #include "common/DateTime.h"
 #include "common/MessageService.h"
+#include "log/LogMaintenance.h"
 #include "log/Syuuyaku.h"
 
 namespace lw {

@@ -10,6 +10,7 @@
 #include "common/Sjis.h"
 #include "config/ConfigStartup.h"
 #include "history/ui/LW10_Disp_Unit.h"
+#include "history/ui/LW10_Edit_Unit.h"
 #include "main/ConnectionClose.h"
 #include "main/ui/ActionGuard.h"
 
@@ -155,6 +156,11 @@ void TLW_Main::setChartWindow(QWidget* window) {
   M_Graph->setEnabled(window != nullptr);
 }
 
+void TLW_Main::setEditWindow(TLW10_Edit* window) {
+  editWindow_ = window;
+  M_Edit->setEnabled(window != nullptr);
+}
+
 void TLW_Main::render() {
   const MonitorView& view = monitor_.view();
   Label1->setText(QString::fromStdString(view.Label1));
@@ -267,7 +273,13 @@ void TLW_Main::M_KakinClick() {
   if (dispWindow_ != nullptr) dispWindow_->Open(kDispBilling);
 }
 
-void TLW_Main::M_EditClick() {}
+void TLW_Main::M_EditClick() {
+  if (editWindow_ == nullptr) return;
+  editWindow_->move(config_.windows().Edit_Form_X, config_.windows().Edit_Form_Y);
+  editWindow_->show();
+  editWindow_->raise();
+  editWindow_->activateWindow();
+}
 
 void TLW_Main::M_GraphClick() {
   if (chartWindow_ == nullptr) return;

@@ -24,6 +24,7 @@ class QTimer;
 namespace lw {
 
 class TLW10_Disp;
+class TLW10_Edit;
 
 // What the main window needs from the platform, injected so tests can run
 // any date, any store and any data folder.
@@ -56,6 +57,7 @@ class TLW_Main : public QMainWindow {
   void setSetteiWindow(QWidget* window);
   void setDispWindow(TLW10_Disp* window);
   void setChartWindow(QWidget* window);
+  void setEditWindow(TLW10_Edit* window);
 
   int Check_Registry() { return config_.Check_Registry(); }
 
@@ -140,6 +142,7 @@ class TLW_Main : public QMainWindow {
   QWidget* setteiWindow_ = nullptr;
   TLW10_Disp* dispWindow_ = nullptr;
   QWidget* chartWindow_ = nullptr;
+  TLW10_Edit* editWindow_ = nullptr;
   QWidget* client_ = nullptr;
 };
 

@@ -9,6 +9,8 @@
 #include "config/RegOpe.h"
 #include "config/ui/LW_Settei_Unit.h"
 #include "history/ui/LW10_Disp_Unit.h"
+#include "history/ui/LW10_Edit_Unit.h"
+#include "history/ui/LW10_Update_Unit.h"
 #include "main/DataFolder.h"
 #include "main/alarm/SdlAlarmPlayer.h"
 #include "main/ui/CommandLine.h"
@@ -51,6 +53,12 @@ int LW14(int argc, char* argv[]) {
   main.setSetteiWindow(&settei);
   TLW10_Disp disp(main);
   main.setDispWindow(&disp);
+  // The maintenance list and its correction dialog, each a window of its own:
+  // the dialog disables the list while it is open.
+  TLW10_Edit edit(main);
+  TLW10_Update update(edit);
+  edit.setUpdateWindow(&update);
+  main.setEditWindow(&edit);
   TLW_Graph graph(main);
   main.setChartWindow(&graph);
   DesktopExtras extras(main);

@@ -1,0 +1,190 @@
+#include "history/ui/LW10_Edit_Unit.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+
+#include "history/ui/Edit_Model.h"
+#include "history/ui/LW10_Update_Unit.h"
+#include "main/ui/ActionGuard.h"
+#include "main/ui/LW_Main_Unit.h"
+
+namespace lw {
+namespace {
+
+constexpr int kWidth = 611;
+constexpr int kHeight = 436;
+constexpr int kItemHeight = 13;
+
+// Ideographic and plain spaces place each title above its column.
+const char* const kHeader =
+    "　　　　区分　　　　 開始-日付-時間　　 　　        終了-日付-時間　　           "
+    "通信時間　　　  度数　　日数";
+
+QPushButton* MakeButton(QWidget* parent, const char* text, QRect geometry,
+                        QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
+  auto* button = new QPushButton(QString::fromUtf8(text), parent);
+  if (icon != QStyle::SP_CustomBase) button->setIcon(parent->style()->standardIcon(icon));
+  button->setGeometry(geometry);
+  button->setAutoDefault(true);  // a focused button takes Enter itself
+  return button;
+}
+
+}  // namespace
+
+TLW10_Edit::TLW10_Edit(TLW_Main& main, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      config_(main.config()),
+      messages_(main.services().messages),
+      list_(main.services().dataFolder) {
+  BuildWidgets();
+  Render_Buttons();
+}
+
+TLW10_Edit::~TLW10_Edit() = default;
+
+void TLW10_Edit::BuildWidgets() {
+  setWindowTitle(QStringLiteral("ログ実績データ修正・削除"));
+  setFixedSize(kWidth, kHeight);
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPixelSize(12);
+  setFont(font);
+  QPalette face = palette();
+  face.setColor(QPalette::Window, face.color(QPalette::Button));
+  setPalette(face);
+  setAutoFillBackground(true);
+
+  Label1 = new QLabel(QString::fromUtf8(kHeader), this);
+  Label1->setGeometry(8, 8, 595, 14);
+
+  Lst_Data = new QListView(this);
+  Lst_Data->setGeometry(8, 24, 595, 362);
+  QFont fixed(QStringLiteral("ＭＳ ゴシック"));
+  fixed.setPixelSize(13);
+  Lst_Data->setFont(fixed);
+  Lst_Data->setSelectionMode(QAbstractItemView::SingleSelection);
+  Lst_Data->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Every line has the same height: the view never measures a million rows.
+  Lst_Data->setUniformItemSizes(true);
+  Lst_Data->setItemDelegate(new Fixed_Height_Delegate(kItemHeight, Lst_Data));
+  model_ = new Edit_Model(list_.data(), this);
+  Lst_Data->setModel(model_);
+
+  Cmd_Syuusei = MakeButton(this, "修正", QRect(8, 398, 90, 28));
+  Cmd_Sakujyo = MakeButton(this, "削除", QRect(108, 398, 90, 28));
+  Cmd_Touroku = MakeButton(this, "登録(更新)", QRect(236, 398, 110, 28), QStyle::SP_DialogOkButton);
+  Cmd_Cancel =
+      MakeButton(this, "キャンセル", QRect(384, 398, 100, 28), QStyle::SP_DialogCancelButton);
+  BitBtn1 = MakeButton(this, "閉じる(&C)", QRect(503, 398, 100, 28), QStyle::SP_DialogCloseButton);
+
+  const std::pair<QWidget*, const char*> named[] = {
+      {Label1, "Label1"},           {Lst_Data, "Lst_Data"},       {Cmd_Syuusei, "Cmd_Syuusei"},
+      {Cmd_Sakujyo, "Cmd_Sakujyo"}, {Cmd_Touroku, "Cmd_Touroku"}, {Cmd_Cancel, "Cmd_Cancel"},
+      {BitBtn1, "BitBtn1"},
+  };
+  for (const auto& [widget, name] : named) widget->setObjectName(QString::fromLatin1(name));
+
+  connect(Lst_Data->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &TLW10_Edit::Lst_DataClick);
+  connect(Cmd_Syuusei, &QPushButton::clicked, this, &TLW10_Edit::Cmd_SyuuseiClick);
+  connect(Cmd_Sakujyo, &QPushButton::clicked, this, &TLW10_Edit::Cmd_SakujyoClick);
+  connect(Cmd_Touroku, &QPushButton::clicked, this, &TLW10_Edit::Cmd_TourokuClick);
+  connect(Cmd_Cancel, &QPushButton::clicked, this, &TLW10_Edit::Cmd_CancelClick);
+  connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TLW10_Edit::Render_Buttons() {
+  const Edit_Buttons& b = list_.buttons();
+  Cmd_Syuusei->setEnabled(b.Cmd_Syuusei);
+  Cmd_Sakujyo->setEnabled(b.Cmd_Sakujyo);
+  Cmd_Touroku->setEnabled(b.Cmd_Touroku);
+  Cmd_Cancel->setEnabled(b.Cmd_Cancel);
+}
+
+int TLW10_Edit::Selected() const {
+  const QModelIndexList rows = Lst_Data->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TLW10_Edit::Load_List() {
+  RunAction(messages_, [&] { model_->Reload([&] { list_.Load_List(); }); });
+  Render_Buttons();
+}
+
+void TLW10_Edit::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TLW10_Edit::FormShow() { Load_List(); }
+
+void TLW10_Edit::closeEvent(QCloseEvent* event) {
+  // Closed while the correction dialog is open (the program ends, or a window
+  // manager closes it all the same): the dialog goes as if cancelled.
+  if (updateWindow_ != nullptr && updateWindow_->isVisible()) updateWindow_->close();
+  FormClose();
+  event->accept();
+}
+
+void TLW10_Edit::FormClose() {
+  config_.windows().Edit_Form_X = x();
+  config_.windows().Edit_Form_Y = y();
+  config_.Window_Config_Save();
+  // Marks not written are dropped; the next showing reads the log again.
+  model_->Reload([&] { list_.Clear(); });
+  Render_Buttons();
+}
+
+void TLW10_Edit::keyPressEvent(QKeyEvent* event) {
+  // Escape presses the cancel button, as a dialog's cancel button does.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (Cmd_Cancel->isEnabled()) Cmd_Cancel->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TLW10_Edit::Lst_DataClick() {
+  if (Selected() < 0) return;
+  list_.Lst_DataClick();
+  Render_Buttons();
+}
+
+void TLW10_Edit::Cmd_SakujyoClick() {
+  const int row = Selected();
+  if (!list_.Cmd_SakujyoClick(row)) return;
+  model_->Row_Changed(row);
+  Render_Buttons();
+}
+
+void TLW10_Edit::Cmd_SyuuseiClick() {
+  if (updateWindow_ == nullptr || !list_.Cmd_SyuuseiClick(Selected())) return;
+  setEnabled(false);
+  updateWindow_->show();
+  updateWindow_->raise();
+  updateWindow_->activateWindow();
+}
+
+void TLW10_Edit::Update_Committed(std::size_t row) {
+  model_->Row_Changed(static_cast<int>(row));
+  Render_Buttons();
+}
+
+void TLW10_Edit::Update_Closed() {
+  setEnabled(true);
+  Render_Buttons();
+}
+
+void TLW10_Edit::Cmd_TourokuClick() {
+  // Any box is shown while the list still stands; an error keeps the marks.
+  if (RunAction(messages_, [&] { list_.Write_Back(messages_); })) Load_List();
+}
+
+void TLW10_Edit::Cmd_CancelClick() { Load_List(); }
+
+}  // namespace lw
