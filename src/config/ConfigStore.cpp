@@ -113,14 +113,8 @@ bool ConfigStore::Settei_Load() {
   }
   std::string version;
   reg_.Reg_Read_Str("Exe_Version", version);
-  if (!version.empty()) {
-    reg_.Reg_Close();
-  } else {
-    // Marked before the log is touched: a stop before the rewrite leaves the
-    // five-field log whole, while marking after could convert it twice.
-    reg_.Reg_Write_Str("Exe_Version", kVersion);
-    reg_.Reg_Close();
-    if (upgradeHook_) upgradeHook_("version-marked");
+  reg_.Reg_Close();
+  if (version.empty()) {
     if (!OpenSubkey("WINDOW_CONFIG")) {
       Repair_Question();
       return false;
@@ -161,8 +155,15 @@ bool ConfigStore::Settei_Load() {
 }
 
 void ConfigStore::Upgrade_Log() {
-  // A failure has been shown and left the old log in place; the load goes on.
-  UpgradeLogFile(dataFolder_, messages_, upgradeHook_);
+  // The version is marked only once the new log is in place: a stop before
+  // leaves it unmarked, and the next start converts what is still five-field
+  // (the conversion goes by content, so it never converts twice). A failure
+  // has been shown and left the old log in place; the load goes on.
+  if (!UpgradeLogFile(dataFolder_, messages_, upgradeHook_)) return;
+  if (!OpenSubkey("EXECUTE")) return;  // the load's next open asks for the repair
+  reg_.Reg_Write_Str("Exe_Version", kVersion);
+  reg_.Reg_Close();
+  if (upgradeHook_) upgradeHook_("version-marked");
 }
 
 bool ConfigStore::Window_Config_Save() {
