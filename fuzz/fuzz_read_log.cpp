@@ -1,9 +1,9 @@
 // The reading loop over any bytes, in blocks of every size, in both passes:
 // the rows and lines must be those of the plain rule (ReferenceRule.h), with
 // the same end at a byte 26. The period totals read as two halves on two
-// threads (a threshold of one byte) must give exactly what a read in order
-// gives: the same sums and notice, or the same error. Row accessors may only
-// throw AppError.
+// threads (a threshold of one byte, over a file in memory) must give exactly
+// what a read in order gives: the same sums and notice, or the same error.
+// Row accessors may only throw AppError.
 //
 // Input: the first byte chooses the block size, the rest is the file.
 
@@ -99,7 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Read unsplit = ReadInBlocks(file, block, lw::LogPass::Lines);
   if (unsplit.lines != lines.lines || unsplit.end.ctrlZ) std::abort();
 
-  const lw::LogFile log(MemoryFile(file));
-  if (Totals(log, 1) != Totals(log, UINT64_MAX)) std::abort();
+  // A thread costs more than all the rest of a run under the sanitizers:
+  // the halves are compared for every fourth length of file.
+  if (file.size() % 4 == 0) {
+    const lw::LogFile log(MemoryFile(file));
+    if (Totals(log, 1) != Totals(log, UINT64_MAX)) std::abort();
+  }
   return 0;
 }

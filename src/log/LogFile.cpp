@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include "common/AppError.h"
@@ -65,7 +64,9 @@ LogEnd LogFile::Read(std::uint64_t begin, std::uint64_t end, LogVisitor visit, L
     at += n;
     return n;
   };
-  return ReadLogBlocks(readBlock, path_, visit, kBlock, pass);
+  // A small log needs no block of full size.
+  const auto block = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, end - begin + 1));
+  return ReadLogBlocks(readBlock, path_, visit, block, pass);
 }
 
 void LogFile::ReadBytes(std::uint64_t begin, std::uint64_t end,

@@ -13,8 +13,6 @@
 namespace lw {
 namespace {
 
-constexpr std::size_t kBlock = 1 << 20;
-
 bool IsBlank(unsigned char c) { return c - 1u < 32u; }  // codes 1..32
 
 // The next double quote in [p, end), or end. Fields are short, so 16 bytes at a
