@@ -191,10 +191,6 @@ bool SplitPlainQuoted(char* p, char* lineEnd, const char* bufferEnd,
 #endif
 }
 
-}  // namespace
-
-namespace {
-
 // The first CR or LF in [p, end), or null. Lines are short: 16 bytes at a
 // time inline, no call.
 inline char* FindLineEnd(char* p, char* end) {
