@@ -1,66 +1,80 @@
-// The reading loop over any bytes, in memory and in blocks of every size: the
-// rows must be those of the plain loop (skip codes 0-32, stop at byte 26, line
-// to LF without its CR, SplitCsvLine), and the row accessors may only throw
-// AppError.
+// The reading loop over any bytes, in blocks of every size, in both passes:
+// the rows and lines must be those of the plain rule (ReferenceRule.h), with
+// the same end at a byte 26. The period totals read as two halves on two
+// threads (a threshold of one byte, over a file in memory) must give exactly
+// what a read in order gives: the same sums and notice, or the same error.
+// Row accessors may only throw AppError.
 //
 // Input: the first byte chooses the block size, the rest is the file.
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ReferenceRule.h"
 #include "common/AppError.h"
-#include "log/KakinKikan.h"
+#include "log/LogFile.h"
 #include "log/LogReader.h"
-#include "log/MRV_CSV.h"
+#include "log/PeriodTotal.h"
 
 namespace {
 
-struct Row {
-  std::int64_t line;
-  std::vector<std::string> fields;
-  bool operator==(const Row&) const = default;
+using lw::fuzz::ReferenceLine;
+
+struct Read {
+  std::vector<ReferenceLine> lines;
+  std::vector<std::vector<std::string>> fields;
+  lw::LogEnd end;
 };
 
-std::vector<Row> PlainLoop(std::string_view file) {
-  const std::size_t z = file.find('\x1a');
-  if (z != std::string_view::npos) file = file.substr(0, z);
-  std::vector<Row> rows;
-  std::int64_t line = 1;
-  std::size_t i = 0;
-  while (true) {
-    while (i < file.size() && static_cast<unsigned char>(file[i]) <= 32) {
-      if (file[i] == '\n') ++line;
-      ++i;
-    }
-    if (i == file.size()) break;
-    std::size_t lf = file.find('\n', i);
-    if (lf == std::string_view::npos) lf = file.size();
-    std::string_view text = file.substr(i, lf - i);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    rows.push_back({line, lw::SplitCsvLine(text)});
-    i = lf;
-  }
-  return rows;
+Read ReadInBlocks(std::string_view file, std::size_t block, lw::LogPass pass) {
+  Read read;
+  std::size_t at = 0;
+  read.end = lw::ReadLogBlocks(
+      [&](char* dest, std::size_t max) {
+        const std::size_t n = std::min({max, block, file.size() - at});
+        std::memcpy(dest, file.data() + at, n);
+        at += n;
+        return n;
+      },
+      "fuzz",
+      [&](const lw::LogRow& row) {
+        read.lines.push_back({row.line(), std::string(row.text())});
+        read.fields.emplace_back(row.fields().begin(), row.fields().end());
+        try {
+          (void)row.Field(6);
+        } catch (const lw::AppError&) {
+        }
+      },
+      block, pass);
+  return read;
 }
 
-// What Kikan_Total and the history view do with a row; only AppError may leave.
-void UseRow(const lw::LogRow& row) {
+// The file behind a path, in memory.
+const std::string& MemoryFile(std::string_view bytes) {
+  static const int fd = ::memfd_create("fuzz_log", MFD_CLOEXEC);
+  static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  if (fd < 0 || ::ftruncate(fd, 0) != 0 ||
+      ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+    std::abort();
+  }
+  return path;
+}
+
+std::string Totals(const lw::LogFile& log, std::uint64_t twoThreadsFrom) {
   try {
-    if (lw::In_Kikan(row.StartYmd(), 19000101, 29991231) == 1 && row.Field(1) == "1") {
-      volatile std::int64_t units = row.IntField(5);
-      volatile lw::Duration time = row.TuusinLength();
-      (void)units;
-      (void)time;
-    }
-    (void)row.Field(6);
-  } catch (const lw::AppError&) {
+    const lw::Period_Total t = lw::Kikan_Total(log, 19000101, 29991231, twoThreadsFrom);
+    return std::to_string(t.units) + " " + std::to_string(t.time) + " " + t.notice;
+  } catch (const lw::AppError& e) {
+    return std::string("error ") + e.what();
   }
 }
 
@@ -70,31 +84,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::size_t block = data[0] == 0 ? 1 : data[0];
   const std::string_view file(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const std::vector<Row> expected = PlainLoop(file);
 
-  std::unique_ptr<char[]> copy(new char[file.empty() ? 1 : file.size()]);
-  std::memcpy(copy.get(), file.data(), file.size());
-  std::vector<Row> rows;
-  lw::ReadLogMemory(std::span<char>(copy.get(), file.size()), "fuzz", [&](const lw::LogRow& row) {
-    rows.push_back({row.line(), {row.fields().begin(), row.fields().end()}});
-    UseRow(row);
-  });
-  if (rows != expected) std::abort();
+  const lw::fuzz::ReferenceRead rows = lw::fuzz::ReferenceLines(file, true);
+  const Read read = ReadInBlocks(file, block, lw::LogPass::Rows);
+  if (read.lines.size() != rows.lines.size()) std::abort();
+  for (std::size_t i = 0; i < rows.lines.size(); ++i) {
+    if (read.lines[i].line != rows.lines[i].line) std::abort();
+    if (read.fields[i] != lw::fuzz::ReferenceSplit(rows.lines[i].text)) std::abort();
+  }
+  if (read.end.ctrlZ != rows.ctrlZ || read.end.rowsAfter != rows.rowsAfter) std::abort();
+  if (rows.ctrlZ && read.end.ctrlZLine != rows.ctrlZLine) std::abort();
 
-  rows.clear();
-  std::size_t at = 0;
-  lw::ReadLogBlocks(
-      [&](char* dest, std::size_t max) {
-        const std::size_t n = std::min({max, block, file.size() - at});
-        std::memcpy(dest, file.data() + at, n);
-        at += n;
-        return n;
-      },
-      "fuzz",
-      [&](const lw::LogRow& row) {
-        rows.push_back({row.line(), {row.fields().begin(), row.fields().end()}});
-      },
-      block);
-  if (rows != expected) std::abort();
+  const lw::fuzz::ReferenceRead lines = lw::fuzz::ReferenceLines(file, false);
+  const Read unsplit = ReadInBlocks(file, block, lw::LogPass::Lines);
+  if (unsplit.lines != lines.lines || unsplit.end.ctrlZ) std::abort();
+
+  // A thread costs more than all the rest of a run under the sanitizers:
+  // the halves are compared for every fourth length of file.
+  if (file.size() % 4 == 0) {
+    const lw::LogFile log(MemoryFile(file));
+    if (Totals(log, 1) != Totals(log, UINT64_MAX)) std::abort();
+  }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/ErrnoText.h"
 #include "common/Sjis.h"
 #include "config/LogUpgrade.h"
 #include "log/DataAccess.h"
@@ -144,7 +145,7 @@ bool ConfigStore::SetAside(const RegError& error) {
   }
   reg_.Reg_Close();
   if (std::rename(path.c_str(), aside.c_str()) != 0) {
-    messages_.ShowMessage(SetAsideFailedText(path, std::strerror(errno)));
+    messages_.ShowMessage(SetAsideFailedText(path, ErrnoText(errno)));
     return false;
   }
   // A journal left beside it belongs to the old file, not to the new one.
@@ -213,15 +214,8 @@ bool ConfigStore::Settei_Load() {
   }
   std::string version;
   reg_.Reg_Read_Str("Exe_Version", version);
-  if (!version.empty()) {
-    reg_.Reg_Close();
-  } else {
-    // Marked before the log is touched: a stop before the rewrite leaves the
-    // five-field log whole, while marking after could convert it twice. A
-    // mark the store does not take leaves the log alone for the same reason.
-    const bool marked = reg_.Reg_Write_Str("Exe_Version", kVersion);
-    reg_.Reg_Close();
-    if (upgradeHook_) upgradeHook_("version-marked");
+  reg_.Reg_Close();
+  if (version.empty()) {
     if (!OpenSubkey("WINDOW_CONFIG", BusyStep::Load)) {
       if (!busyGaveUp_) Repair_Question();
       return false;
@@ -229,7 +223,7 @@ bool ConfigStore::Settei_Load() {
     reg_.Reg_Write_Int("Edit_Form_X", 0);
     reg_.Reg_Write_Int("Edit_Form_Y", 0);
     reg_.Reg_Close();
-    if (marked) Upgrade_Log();
+    Upgrade_Log();
   }
   return ReadRecords();
 }
@@ -275,8 +269,15 @@ bool ConfigStore::ReadRecords() {
 }
 
 void ConfigStore::Upgrade_Log() {
-  // A failure has been shown and left the old log in place; the load goes on.
-  UpgradeLogFile(dataFolder_, messages_, upgradeHook_);
+  // The version is marked only once the new log is in place: a stop before
+  // leaves it unmarked, and the next start converts what is still five-field
+  // (the conversion goes by content, so it never converts twice). A failure
+  // has been shown and left the old log in place; the load goes on.
+  if (!UpgradeLogFile(dataFolder_, messages_, upgradeHook_)) return;
+  if (!OpenSubkey("EXECUTE", BusyStep::Load)) return;  // the load's next open asks for the repair
+  reg_.Reg_Write_Str("Exe_Version", kVersion);
+  reg_.Reg_Close();
+  if (upgradeHook_) upgradeHook_("version-marked");
 }
 
 // One transaction per save: all of its values are stored, or none.

@@ -72,8 +72,8 @@ class ConfigStore {
   bool busyGaveUp() const { return busyGaveUp_; }
   bool unread() const { return unread_; }
 
-  // Called after the version is marked ("version-marked") and between the
-  // steps of the log rewrite; a test throws from it to stop there.
+  // Called between the steps of the log rewrite and after the version is
+  // marked ("version-marked"); a test throws from it to stop there.
   void setUpgradeHook(UpgradeStepHook hook) { upgradeHook_ = std::move(hook); }
 
  private:

@@ -12,6 +12,8 @@
 #include <limits>
 #include <vector>
 
+#include "common/ErrnoText.h"
+
 namespace lw {
 namespace {
 
@@ -64,7 +66,7 @@ bool IsFullErrno(int e) { return e == ENOSPC || e == EDQUOT; }
 RegError ErrorOf(sqlite3* db, int rc) {
   const int sys = db != nullptr ? sqlite3_system_errno(db) : 0;
   std::string detail = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  if (sys != 0) detail += std::string(": ") + std::strerror(sys);
+  if (sys != 0) detail += std::string(": ") + ErrnoText(sys);
   RegFailure failure = RegFailure::Io;
   switch (rc & 0xff) {
     case SQLITE_BUSY:
@@ -300,7 +302,7 @@ bool RegOpe::EnsureDatabase() {
   if (db_ != nullptr) return true;
   if (!EnsureFile(dbPath_)) {
     const int e = errno;
-    Fail(IsDeniedErrno(e) ? RegFailure::ReadOnly : RegFailure::CannotOpen, std::strerror(e));
+    Fail(IsDeniedErrno(e) ? RegFailure::ReadOnly : RegFailure::CannotOpen, ErrnoText(e));
     return false;
   }
   // No SQLITE_OPEN_CREATE: the file was made above with its mode. Links in

@@ -41,7 +41,8 @@ bool Log_Append(const std::string& folder, const Log_Connection& connection,
   csv.Item[4] = FormatHms(length);
   csv.Item[5] = connection.Dosuu_Text;
   csv.Item[6] = Nisuu_Text(length).mark;
-  // One line is one write() at Close, then fsync: a reported row is on disk.
+  // One line is one write() at Close, then fsync: a reported row is on disk,
+  // and a failed one is cut off again.
   csv.WriteLine();
   csv.Close();
   return true;

@@ -27,9 +27,11 @@ struct Log_Connection {
 // folder + "/LW10.CSVファイルの作成に失敗しました。" and returns false.
 bool Log_Create(const std::string& folder, MessageService& messages);
 
-// Appends one connection row, durably; a missing log or folder shows
-// folder + "/LW10.CSVファイルのOPENに失敗しました。" and returns false.
-// A write that fails after the open throws AppError.
+// Appends one connection row, durably and whole or not at all, where every
+// reader sees it (trailing Ctrl-Z bytes go first); a missing log or folder
+// shows folder + "/LW10.CSVファイルのOPENに失敗しました。" and returns false.
+// A write that fails after the open (a full disk) leaves the log as it was
+// and throws AppError saying so, with the reason in Japanese.
 bool Log_Append(const std::string& folder, const Log_Connection& connection,
                 MessageService& messages);
 

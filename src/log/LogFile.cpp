@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include "common/AppError.h"
+#include "common/ErrnoText.h"
 
 namespace lw {
 namespace {
@@ -41,7 +41,7 @@ LogFile::~LogFile() {
 }
 
 void LogFile::FailRead(int err) const {
-  throw AppError(path_ + "ファイルの読み込みに失敗しました。(" + std::strerror(err) + ")");
+  throw AppError(path_ + "ファイルの読み込みに失敗しました（" + ErrnoText(err) + "）。");
 }
 
 std::size_t LogFile::ReadAt(char* dest, std::size_t max, std::uint64_t offset) const {
@@ -53,6 +53,10 @@ std::size_t LogFile::ReadAt(char* dest, std::size_t max, std::uint64_t offset) c
 }
 
 bool LogFile::ReadRows(std::uint64_t begin, std::uint64_t end, LogVisitor visit) const {
+  return Read(begin, end, visit).ctrlZ;
+}
+
+LogEnd LogFile::Read(std::uint64_t begin, std::uint64_t end, LogVisitor visit, LogPass pass) const {
   std::uint64_t at = begin;
   auto readBlock = [&](char* dest, std::size_t max) -> std::size_t {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(max, end - at));
@@ -60,7 +64,9 @@ bool LogFile::ReadRows(std::uint64_t begin, std::uint64_t end, LogVisitor visit)
     at += n;
     return n;
   };
-  return ReadLogBlocks(readBlock, path_, visit, kBlock);
+  // A small log needs no block of full size.
+  const auto block = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, end - begin + 1));
+  return ReadLogBlocks(readBlock, path_, visit, block, pass);
 }
 
 void LogFile::ReadBytes(std::uint64_t begin, std::uint64_t end,
@@ -77,11 +83,14 @@ void LogFile::ReadBytes(std::uint64_t begin, std::uint64_t end,
 
 std::uint64_t LogFile::NextLineStart(std::uint64_t offset) const {
   char chunk[4096];
+  bool afterCr = false;  // the last byte looked at was a CR: an LF right after it belongs to it
   for (std::uint64_t at = offset; at < size_;) {
     const std::size_t n = ReadAt(chunk, sizeof chunk, at);
     if (n == 0) break;
-    if (const void* lf = std::memchr(chunk, '\n', n)) {
-      return at + static_cast<std::uint64_t>(static_cast<const char*>(lf) - chunk) + 1;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (afterCr) return at + i + (chunk[i] == '\n' ? 1 : 0);
+      if (chunk[i] == '\n') return at + i + 1;
+      afterCr = chunk[i] == '\r';
     }
     at += n;
   }

@@ -54,10 +54,15 @@ class LogFile {
   // from begin.
   bool ReadRows(std::uint64_t begin, std::uint64_t end, LogVisitor visit) const;
   bool ReadRows(LogVisitor visit) const { return ReadRows(0, size_, visit); }
+  // The same loop, telling how the data ended (a byte 26, its line, rows
+  // after it); LogPass::Lines gives the lines unsplit, as the upgrade reads them.
+  LogEnd Read(std::uint64_t begin, std::uint64_t end, LogVisitor visit,
+              LogPass pass = LogPass::Rows) const;
   // The bytes of [begin, end) as they are, in blocks.
   void ReadBytes(std::uint64_t begin, std::uint64_t end,
                  FunctionRef<void(std::string_view)> sink) const;
-  // The start of the first line after offset: the byte after the next LF, or size().
+  // The start of the first line after offset: the byte after the next line
+  // end (CR LF, LF or a lone CR), or size().
   std::uint64_t NextLineStart(std::uint64_t offset) const;
 
   LogSnapshot Snapshot() const;

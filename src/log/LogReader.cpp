@@ -1,11 +1,5 @@
 #include "log/LogReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -18,8 +12,6 @@
 
 namespace lw {
 namespace {
-
-constexpr std::size_t kBlock = 1 << 20;
 
 bool IsBlank(unsigned char c) { return c - 1u < 32u; }  // codes 1..32
 
@@ -45,32 +37,45 @@ const char* FieldName(int pos) {
   return pos >= 1 && pos <= 6 ? kNames[pos - 1] : "";
 }
 
-// A field's text for a message: UTF-8 where it converts, else its bytes in hex.
-std::string Shown(std::string_view bytes) {
-  if (bytes.size() > 40) bytes = bytes.substr(0, 40);
-  try {
-    return "「" + ToUtf8(bytes) + "」";
-  } catch (const EncodingError&) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = "「";
-    for (unsigned char c : bytes) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-    return out + "」";
-  }
-}
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
-struct Fd {
-  int fd;
-  ~Fd() { ::close(fd); }
-};
+// A field's text for a message: characters as text, each byte that is a
+// control code or no character as <hex>, so that a NUL cannot cut the message
+// short and one bad byte does not hide the rest.
+std::string Shown(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  if (bytes.size() > 40) bytes = bytes.substr(0, 40);
+  std::string out = "「";
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    if (c >= 0x80) {
+      const std::size_t len = IsLeadByte(c) && i + 1 < bytes.size() ? 2 : 1;
+      try {
+        out += ToUtf8(bytes.substr(i, len));
+        i += len;
+        continue;
+      } catch (const EncodingError&) {
+      }
+    }
+    out += '<';
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+    out += '>';
+    ++i;
+  }
+  return out + "」";
+}
 
 }  // namespace
 
 void LogRow::Fail(const std::string& what) const {
-  throw AppError(*path_ + " の " + std::to_string(line_) + " 行目: " + what);
+  throw AppError(*path_ + " の " + std::to_string(line_) + " 行目: " + what +
+                 "この行は「実績修正・削除」で修正または削除できます。");
 }
 
 void LogRow::FailMissing(int pos) const {
@@ -186,68 +191,112 @@ bool SplitPlainQuoted(char* p, char* lineEnd, const char* bufferEnd,
 #endif
 }
 
-}  // namespace
-
-namespace {
-
-// Lines are short: look at the next 64 bytes with four compares before
-// paying for a call to memchr.
-char* FindLineFeed(char* p, char* end) {
-  char* from = p;
+// The first CR or LF in [p, end), or null. Lines are short: 16 bytes at a
+// time inline, no call.
+inline char* FindLineEnd(char* p, char* end) {
 #if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
-  for (int i = 0; i < 4 && end - from >= 16; ++i, from += 16) {
-    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), lf)));
-    if (hits != 0) return from + __builtin_ctz(hits);
+  while (end - p >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
+    if (hits != 0) return p + __builtin_ctz(hits);
+    p += 16;
   }
 #endif
-  return static_cast<char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+  for (; p < end; ++p) {
+    if (*p == '\r' || *p == '\n') return p;
+  }
+  return nullptr;
 }
+
+// The Lines pass: a byte 26 ends a line's text too, so that none is left
+// behind in what the upgrade writes.
+char* FindLineEndOrCtrlZ(char* p, char* end) {
+  for (; p < end; ++p) {
+    if (*p == '\r' || *p == '\n' || *p == 26) return p;
+  }
+  return nullptr;
+}
+
+bool IsHidden(unsigned char c) { return c > 32 && c != 26; }
 
 }  // namespace
 
-LogScanner::LogScanner(const std::string& name, LogVisitor visit) : name_(&name), visit_(visit) {}
+// The loop itself, fed with blocks by ReadLogBlocks.
+class LogScanner {
+ public:
+  LogScanner(const std::string& name, LogVisitor visit, LogPass pass)
+      : row_(&name, &fields_), visit_(visit), pass_(pass) {}
 
-char* LogScanner::Feed(char* p, char* end, bool last) {
-  if (stopped_ || p == end) return end;  // also keeps a null empty span from memchr
-  if (char* z = static_cast<char*>(std::memchr(p, 26, static_cast<std::size_t>(end - p)))) {
-    end = z;
-    last = true;
-    stopped_ = true;
-  }
-  LogRow row(name_, &fields_);
-  for (;;) {
-    while (p < end && static_cast<unsigned char>(*p) <= 32) {
-      if (*p == '\n') ++line_;
-      ++p;
+  // Visits every complete line in [p, end) and returns where the first
+  // incomplete one starts (a CR at the very end waits for the next byte);
+  // with last set, the rest is a line. A byte 26 ends the data: the line
+  // before it is visited, then stopped().
+  char* Feed(char* p, char* end, bool last) {
+    if (p == end) return end;  // also keeps a null empty span from memchr
+    if (pass_ == LogPass::Rows) {
+      if (char* z = static_cast<char*>(std::memchr(p, 26, static_cast<std::size_t>(end - p)))) {
+        LookPast(z + 1, end);
+        end = z;
+        last = true;
+        stopped_ = true;
+      }
     }
-    if (p == end) return end;
-    char* lf = FindLineFeed(p, end);
-    if (lf == nullptr) {
-      if (!last) return p;
-      lf = end;
+    for (;;) {
+      for (; p < end && static_cast<unsigned char>(*p) <= 32; ++p) {
+        if (*p == '\n') {
+          ++line_;
+        } else if (*p == '\r') {
+          if (p + 1 == end && !last) return p;  // CR LF or a lone CR: the next byte tells
+          if (p + 1 == end || p[1] != '\n') ++line_;
+        }
+      }
+      if (p == end) break;
+      char* lineEnd = pass_ == LogPass::Rows ? FindLineEnd(p, end) : FindLineEndOrCtrlZ(p, end);
+      if (lineEnd == nullptr) {
+        if (!last) return p;
+        lineEnd = end;
+      }
+      row_.line_ = line_;
+      if (pass_ == LogPass::Lines) {
+        row_.text_ = std::string_view(p, static_cast<std::size_t>(lineEnd - p));
+      } else if (!SplitPlainQuoted(p, lineEnd, end, fields_)) {
+        SplitCsvInPlace(p, lineEnd, fields_);
+      }
+      visit_(row_);
+      p = lineEnd;
     }
-    char* lineEnd = lf;
-    if (lineEnd[-1] == '\r') --lineEnd;  // lineEnd > p: *p is no blank
-    if (!SplitPlainQuoted(p, lineEnd, end, fields_)) SplitCsvInPlace(p, lineEnd, fields_);
-    row.line_ = line_;
-    visit_(row);
-    p = lf;
+    if (stopped_) end_ = {true, line_, end_.rowsAfter};
+    return end;
   }
-}
 
-void ReadLogMemory(std::span<char> data, const std::string& name, LogVisitor visit) {
-  LogScanner scanner(name, visit);
-  scanner.Feed(data.data(), data.data() + data.size(), true);
-}
+  // After the stop: notes whether [p, end) holds anything a reader would read.
+  void LookPast(const char* p, const char* end) {
+    for (; p < end && !end_.rowsAfter; ++p)
+      end_.rowsAfter = IsHidden(static_cast<unsigned char>(*p));
+  }
 
-bool ReadLogBlocks(LogSource read, const std::string& name, LogVisitor visit,
-                   std::size_t blockSize) {
-  std::size_t capacity = blockSize < 1 ? 1 : blockSize;
+  bool stopped() const { return stopped_; }
+  const LogEnd& end() const { return end_; }
+
+ private:
+  std::vector<std::string_view> fields_;
+  LogRow row_;
+  LogVisitor visit_;
+  LogPass pass_;
+  std::int64_t line_ = 1;
+  bool stopped_ = false;
+  LogEnd end_;
+};
+
+LogEnd ReadLogBlocks(LogSource read, const std::string& name, LogVisitor visit,
+                     std::size_t blockSize, LogPass pass) {
+  std::size_t capacity = blockSize < 2 ? 2 : blockSize;  // room for a held CR and one more byte
   std::unique_ptr<char[]> buffer(new char[capacity]);
   std::size_t held = 0;  // bytes of an unfinished line kept at the front
-  LogScanner scanner(name, visit);
+  LogScanner scanner(name, visit, pass);
   for (;;) {
     if (held == capacity) {  // one line longer than the buffer: grow for it
       std::unique_ptr<char[]> bigger(new char[capacity * 2]);
@@ -260,81 +309,18 @@ bool ReadLogBlocks(LogSource read, const std::string& name, LogVisitor visit,
     char* begin = buffer.get();
     char* end = begin + held + n;
     char* rest = scanner.Feed(begin, end, last);
-    if (last || scanner.stopped()) return scanner.stopped();
+    if (scanner.stopped()) {
+      while (!scanner.end().rowsAfter) {
+        const std::size_t more = read(begin, capacity);
+        if (more == 0) break;
+        scanner.LookPast(begin, begin + more);
+      }
+      return scanner.end();
+    }
+    if (last) return {};
     held = static_cast<std::size_t>(end - rest);
     std::memmove(begin, rest, held);
   }
-}
-
-namespace {
-
-Fd OpenLog(const std::string& path) {
-  int raw;
-  do {
-    raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (raw < 0 && errno == EINTR);
-  if (raw < 0) throw AppError(path + "ファイルのOPENに失敗しました。");
-  return Fd{raw};
-}
-
-[[noreturn]] void FailRead(const std::string& path) {
-  throw AppError(path + "ファイルの読み込みに失敗しました。(" + std::strerror(errno) + ")");
-}
-
-// Reads up to max bytes at offset; fewer only at the end of the file.
-std::size_t ReadAt(const Fd& fd, const std::string& path, char* dest, std::size_t max,
-                   std::uint64_t offset) {
-  for (;;) {
-    const ssize_t n = ::pread(fd.fd, dest, max, static_cast<off_t>(offset));
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) FailRead(path);
-  }
-}
-
-}  // namespace
-
-void ReadLog(const std::string& path, LogVisitor visit) {
-  const Fd fd = OpenLog(path);
-  ::posix_fadvise(fd.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  auto readBlock = [&](char* dest, std::size_t max) -> std::size_t {
-    for (;;) {
-      const ssize_t n = ::read(fd.fd, dest, max);
-      if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) FailRead(path);
-    }
-  };
-  ReadLogBlocks(readBlock, path, visit, kBlock);
-}
-
-bool ReadLogRange(const std::string& path, std::uint64_t begin, std::uint64_t end,
-                  LogVisitor visit) {
-  const Fd fd = OpenLog(path);
-  std::uint64_t at = begin;
-  auto readBlock = [&](char* dest, std::size_t max) -> std::size_t {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(max, end - at));
-    const std::size_t n = want == 0 ? 0 : ReadAt(fd, path, dest, want, at);
-    at += n;
-    return n;
-  };
-  return ReadLogBlocks(readBlock, path, visit, kBlock);
-}
-
-LogSplit SplitLogAt(const std::string& path, std::uint64_t offset) {
-  const Fd fd = OpenLog(path);
-  struct stat st {};
-  if (::fstat(fd.fd, &st) != 0) FailRead(path);
-  LogSplit split{static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_size)};
-  char chunk[4096];
-  for (std::uint64_t at = offset; at < split.size;) {
-    const std::size_t n = ReadAt(fd, path, chunk, sizeof chunk, at);
-    if (n == 0) break;
-    if (const void* lf = std::memchr(chunk, '\n', n)) {
-      split.lineStart = at + static_cast<std::uint64_t>(static_cast<const char*>(lf) - chunk) + 1;
-      break;
-    }
-    at += n;
-  }
-  return split;
 }
 
 }  // namespace lw

@@ -1,21 +1,21 @@
 #pragma once
 // The reading loop shared by every reader of the log (totals, history view,
-// aggregation, maintenance list). It reads the file in 1 MiB blocks, splits
-// each line in place by the rule of SplitCsvLine and hands the row to a
-// callback; nothing is allocated per row or per field, and memory does not grow
-// with the log (only with its longest line).
+// aggregation, maintenance list) and by the start-up upgrade. It reads in
+// blocks, splits each line in place by the rule of SplitCsvLine and hands the
+// row to a callback; nothing is allocated per row or per field, and memory
+// does not grow with the log (only with its longest line). Files are read
+// through LogFile (LogFile.h); ReadLogBlocks runs the loop over any source.
 //
-//   ReadLog(LogPath(folder), [&](const LogRow& row) {
+//   LogFile(LogPath(folder)).ReadRows([&](const LogRow& row) {
 //     if (row.Field(1) != "1") return;     // Field: 1-based, AppError if missing
 //     units += row.IntField(5);            // AppError if not a number
 //     time += row.TuusinLength();          // field 4 "hh:mm:ss"
 //   });
 //
-// Between lines bytes 0-32 are skipped (blank lines, CR LF or LF line ends);
-// a line runs to the next LF, one CR before it dropped. The first byte 26
-// (Ctrl-Z) ends the data, also in the middle of a line. Errors thrown by a
-// row's accessors name the file, the line number and the fault; the file is
-// closed whatever the callback throws.
+// One rule for line ends: CR LF, LF and a lone CR each end a line (and count
+// one in line numbers). Between lines bytes 0-32 are skipped. The first byte
+// 26 (Ctrl-Z) ends the data, also in the middle of a line. Errors thrown by a
+// row's accessors name the file, the line number and the fault.
 
 #include <cstddef>
 #include <cstdint>
@@ -119,7 +119,11 @@ class LogRow {
     return MakeDuration(part[0], part[1], part[2]);
   }
 
-  // Ends the reading action: AppError "<path> の <line> 行目: <what>".
+  // Lines pass only: the line from its first non-blank byte to its line end.
+  std::string_view text() const { return text_; }
+
+  // Ends the reading action: AppError "<path> の <line> 行目: <what>" and a
+  // pointer to 実績修正・削除, where such a row is corrected or removed.
   [[noreturn]] void Fail(const std::string& what) const;
 
  private:
@@ -128,67 +132,42 @@ class LogRow {
   [[noreturn, gnu::cold, gnu::noinline]] void FailDate(std::string_view date) const;
   [[noreturn, gnu::cold, gnu::noinline]] void FailTuusin(std::string_view text) const;
 
-  friend class LogScanner;
+  friend class LogScanner;  // the loop, in LogReader.cpp
   LogRow(const std::string* path, const std::vector<std::string_view>* fields)
       : path_(path), fields_(fields) {}
 
   const std::string* path_;
   const std::vector<std::string_view>* fields_;
   std::int64_t line_ = 0;
+  std::string_view text_;
 };
 
 using LogVisitor = FunctionRef<void(const LogRow&)>;
 
-// Reads the log file at path from its beginning. A file that cannot be opened:
-// AppError path + "ファイルのOPENに失敗しました。".
-void ReadLog(const std::string& path, LogVisitor visit);
-
-// The block loop of ReadLog over any source: read(dest, max) fills up to max
-// bytes and returns how many, 0 at the end (errors are the source's to throw).
-using LogSource = FunctionRef<std::size_t(char* dest, std::size_t max)>;
-// Returns true when a byte 26 ended the data.
-bool ReadLogBlocks(LogSource read, const std::string& name, LogVisitor visit,
-                   std::size_t blockSize = std::size_t{1} << 20);
-
-// For readers whose result does not depend on the order of rows (sums): the
-// bytes [begin, end) of the file, which must start at a line start. Line
-// numbers in errors count from that start. Returns true when a byte 26 ended
-// the data inside the range. Errors as ReadLog.
-bool ReadLogRange(const std::string& path, std::uint64_t begin, std::uint64_t end,
-                  LogVisitor visit);
-// The size of the file and the start of the first line after offset (the
-// byte after the next LF, or the size). Errors as ReadLog.
-struct LogSplit {
-  std::uint64_t size = 0;
-  std::uint64_t lineStart = 0;
+enum class LogPass {
+  Rows,   // every reader: lines split into fields; a byte 26 ends the data
+  Lines,  // the upgrade: lines unsplit (LogRow::text); a byte 26 is a blank
+          // that also ends a line's text, so the data goes on after it
 };
-LogSplit SplitLogAt(const std::string& path, std::uint64_t offset);
 
-// The same loop over bytes in memory (modified in place: quoted fields are
-// unescaped where they stand). name stands for the file in messages.
-void ReadLogMemory(std::span<char> data, const std::string& name, LogVisitor visit);
+// How the data of one read ended.
+struct LogEnd {
+  bool ctrlZ = false;          // a byte 26 ended the data
+  std::int64_t ctrlZLine = 0;  // the line it stands on
+  bool rowsAfter = false;      // bytes other than 0-32 and 26 follow it: rows nobody reads
+};
 
-// The fast splitter: fields of [begin, end) by the rule of SplitCsvLine, as
+// The loop over any source: read(dest, max) fills up to max bytes and returns
+// how many, 0 at the end (errors are the source's to throw). name stands for
+// the file in messages. After a byte 26 the source is read on only as far as
+// it takes to see whether rows follow.
+using LogSource = FunctionRef<std::size_t(char* dest, std::size_t max)>;
+LogEnd ReadLogBlocks(LogSource read, const std::string& name, LogVisitor visit,
+                     std::size_t blockSize = std::size_t{1} << 20, LogPass pass = LogPass::Rows);
+
+// The one splitter: fields of [begin, end) by the rule of SplitCsvLine, as
 // views into the same bytes, which it may rewrite to unescape doubled quotes.
 // out is cleared first; its capacity is reused.
 void SplitCsvInPlace(char* begin, char* end, std::vector<std::string_view>& out);
-
-// Incremental form of the loop, for readers that feed their own blocks.
-class LogScanner {
- public:
-  LogScanner(const std::string& name, LogVisitor visit);
-  // Visits every complete line in [begin, end) and returns where the first
-  // incomplete one starts (end when none); with last set, the rest is a line.
-  // A byte 26 ends the data: the line before it is visited, then stopped().
-  char* Feed(char* begin, char* end, bool last);
-  bool stopped() const { return stopped_; }
-
- private:
-  const std::string* name_;
-  LogVisitor visit_;
-  std::vector<std::string_view> fields_;
-  std::int64_t line_ = 1;
-  bool stopped_ = false;
-};
 
 }  // namespace lw

@@ -5,9 +5,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "common/AppError.h"
+#include "common/ErrnoText.h"
 #include "common/FileIo.h"
 #include "log/DataAccess.h"
 
@@ -15,7 +15,7 @@ namespace lw {
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, const char* what, int err) {
-  throw AppError(path + "ファイルの" + what + "に失敗しました。(" + std::strerror(err) + ")");
+  throw AppError(path + "ファイルの" + what + "に失敗しました（" + ErrnoText(err) + "）。");
 }
 
 // Removes a temporary file when the rewrite does not get to rename it.

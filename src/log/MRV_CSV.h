@@ -11,6 +11,7 @@
 //   SplitCsvLine(R"( "a" , b c,,"x""y")") -> {"a", "b", "c", "", "x\"y"}
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,9 +49,12 @@ class TMRV_CSV {
   // Create or empty the file for writing.
   void OpenWrite(const std::string& path);
   // Open an existing file at its end; a missing file is a failure, never created.
-  // If the file is not empty and does not end in CR LF (a row cut short by a
-  // crash, or a hand edit), the first line written starts with CR LF so that
-  // the new row is never glued to the old text.
+  // Trailing Ctrl-Z bytes with only blanks after them are cut off first
+  // (readers stop at the first one). If the file is then not empty and does
+  // not end in CR LF (a row cut short by a crash, or a hand edit), the first
+  // line written starts with CR LF so that the new row is never glued to the
+  // old text. What is appended is whole or not at all: a write or sync that
+  // fails cuts the file back to its size before the append.
   void OpenAppend(const std::string& path);
   // Items 1..ItemCount as one line; throws AppError when not open or when
   // buffered output cannot be written.
@@ -67,12 +71,19 @@ class TMRV_CSV {
  private:
   enum class Mode { Write, Append };
   void Open(const std::string& path, Mode mode);
+  int OpenFile(int flags) const;
+  int OpenForAppend();
+  bool PrepareAppend();
   void Flush();
-  [[noreturn]] void FailIo(const char* what, int err);
+  // Append mode: the file cut back to appendFrom_ and synced; false if not.
+  bool RollBack();
+  [[noreturn]] void FailIo(int err);
 
   int fd_ = -1;
-  bool created_ = false;  // opened by OpenWrite: the folder entry is synced on Close
-  std::string pending_;   // whole lines not yet handed to write()
+  bool created_ = false;         // opened by OpenWrite: the folder entry is synced on Close
+  bool readable_ = false;        // opened for appending with read access
+  std::int64_t appendFrom_ = 0;  // the size before the append
+  std::string pending_;          // whole lines not yet handed to write()
 };
 
 // The reading rule of every log reader, on one line without its line end:
@@ -82,7 +93,8 @@ class TMRV_CSV {
 // dropped, and text right after a closing quote starts the next field.
 // A quoted field whose closing quote is missing takes the rest of the line
 // (pairs still standing for one quote): the writer never leaves one open, and
-// keeping the text shows the user what is there.
+// keeping the text shows the user what is there. The readers split with
+// SplitCsvInPlace (LogReader.h), which this copies the line for.
 std::vector<std::string> SplitCsvLine(std::string_view line);
 
 }  // namespace lw

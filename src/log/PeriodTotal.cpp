@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <system_error>
 #include <thread>
 
 #include "log/KakinKikan.h"
@@ -33,73 +34,86 @@ Stored_Totals To_Stored_Totals(const Period_Total& total) {
 
 namespace {
 
-// Below this a second thread costs more than it saves.
-constexpr std::uint64_t kTwoThreadsFrom = std::uint64_t{4} << 20;
-
-// The rows that read() visits; stopped: whether a byte 26 ended the data.
-Period_Total SumRows(int startYmd, int endYmd, FunctionRef<bool(LogVisitor)> read, bool& stopped) {
+struct Sum {
   Period_Total total;
-  stopped = read([&](const LogRow& row) {
+  LogEnd end;
+  std::int64_t rows = 0;  // rows visited, counted or not
+};
+
+Sum SumRows(const LogFile& log, std::uint64_t begin, std::uint64_t end, int startYmd, int endYmd) {
+  Sum sum;
+  sum.end = log.Read(begin, end, [&](const LogRow& row) {
+    ++sum.rows;
     // The date is tested before the kind, so an aggregate row needs a readable date too.
     if (In_Kikan(row.StartYmd(), startYmd, endYmd) != 1) return;
     if (row.Field(1) != "1") return;
-    total.units += row.IntField(5);
-    total.time += row.TuusinLength();
+    sum.total.units += row.IntField(5);
+    sum.total.time += row.TuusinLength();
   });
-  return total;
+  return sum;
 }
 
-Period_Total SumInOrder(const std::string& logPath, int startYmd, int endYmd) {
-  bool stopped = false;
-  return SumRows(
-      startYmd, endYmd,
-      [&](LogVisitor visit) {
-        ReadLog(logPath, visit);
-        return false;
-      },
-      stopped);
+std::string HiddenRowsNotice(const LogFile& log, std::int64_t line) {
+  return log.path() + " の " + std::to_string(line) +
+         " 行目にファイルの終わりを示す文字（Ctrl-Z）があり、それより後の行は集計に含まれていませ"
+         "ん。";
+}
+
+Period_Total InOrder(const LogFile& log, int startYmd, int endYmd) {
+  Sum sum = SumRows(log, 0, log.size(), startYmd, endYmd);
+  if (sum.end.rowsAfter) sum.total.notice = HiddenRowsNotice(log, sum.end.ctrlZLine);
+  return sum.total;
 }
 
 }  // namespace
 
-// A sum does not care about the order of rows, so a large log is read as two
-// halves on two threads. Errors keep their meaning: the first half's error is
-// the first of the file; a failure in the second half is found again by a
-// read in order, so that its message names the right line; a byte 26 in the
-// first half ends the data there.
 Period_Total Kikan_Total(const std::string& logPath, int startYmd, int endYmd) {
-  const LogSplit split = SplitLogAt(logPath, 0);
-  if (split.size < kTwoThreadsFrom) return SumInOrder(logPath, startYmd, endYmd);
-  const std::uint64_t middle = SplitLogAt(logPath, split.size / 2).lineStart;
+  const LogFile log(logPath);
+  return Kikan_Total(log, startYmd, endYmd);
+}
 
-  Period_Total first;
-  bool firstStopped = false;
+// A sum does not care about the order of rows, so a large log is read as two
+// halves on two threads, both through the one descriptor. Errors keep their
+// meaning: the first half's error is the first of the file; whatever needs a
+// line number from the second half (an error, rows hidden after a Ctrl-Z) is
+// found again by a read in order; a byte 26 in the first half ends the data
+// there. Without a second thread the read in order is all there is.
+Period_Total Kikan_Total(const LogFile& log, int startYmd, int endYmd,
+                         std::uint64_t twoThreadsFrom) {
+  if (log.size() < twoThreadsFrom) return InOrder(log, startYmd, endYmd);
+  const std::uint64_t middle = log.NextLineStart(log.size() / 2);
+
+  Sum first;
   std::exception_ptr firstError;
-  std::thread worker([&] {
-    try {
-      first = SumRows(
-          startYmd, endYmd,
-          [&](LogVisitor visit) { return ReadLogRange(logPath, 0, middle, visit); }, firstStopped);
-    } catch (...) {
-      firstError = std::current_exception();
-    }
-  });
-  Period_Total second;
+  std::thread worker;
+  try {
+    worker = std::thread([&] {
+      try {
+        first = SumRows(log, 0, middle, startYmd, endYmd);
+      } catch (...) {
+        firstError = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    return InOrder(log, startYmd, endYmd);
+  }
+  Sum second;
   bool secondFailed = false;
   try {
-    bool ignored = false;
-    second = SumRows(
-        startYmd, endYmd,
-        [&](LogVisitor visit) { return ReadLogRange(logPath, middle, split.size, visit); },
-        ignored);
+    second = SumRows(log, middle, log.size(), startYmd, endYmd);
   } catch (...) {
     secondFailed = true;
   }
   worker.join();
   if (firstError) std::rethrow_exception(firstError);
-  if (firstStopped) return first;
-  if (secondFailed) return SumInOrder(logPath, startYmd, endYmd);
-  return {first.units + second.units, first.time + second.time};
+  if (first.end.ctrlZ) {
+    const bool hidden =
+        first.end.rowsAfter || second.rows > 0 || secondFailed || second.end.rowsAfter;
+    if (hidden) first.total.notice = HiddenRowsNotice(log, first.end.ctrlZLine);
+    return first.total;
+  }
+  if (secondFailed || second.end.rowsAfter) return InOrder(log, startYmd, endYmd);
+  return {first.total.units + second.total.units, first.total.time + second.total.time, {}};
 }
 
 }  // namespace lw

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "common/DateTime.h"
+#include "log/LogFile.h"
 
 namespace lw {
 
@@ -32,6 +33,9 @@ Nisuu Nisuu_Text(Duration length);
 struct Period_Total {
   std::int64_t units = 0;
   Duration time = 0;  // sum of Tuusin, without the rows' whole days
+  // For the user when rows stand after a Ctrl-Z, where no reader sees them
+  // (UTF-8, naming the file and the line); empty otherwise.
+  std::string notice;
 };
 
 // The totals as the settings keep them (Total_Time, Total_Dosuu): whole
@@ -42,9 +46,17 @@ struct Stored_Totals {
 };
 Stored_Totals To_Stored_Totals(const Period_Total& total);
 
+// A log this large is totalled as two halves on two threads.
+inline constexpr std::uint64_t kTwoThreadsFrom = std::uint64_t{4} << 20;
+
 // Sums Dosuu and Tuusin of the rows of kind "1" whose start date lies in
 // [startYmd, endYmd]. A missing log or an unusable row throws AppError whose
 // text names the file, the line and the fault.
 Period_Total Kikan_Total(const std::string& logPath, int startYmd, int endYmd);
+// The same over a log already open; everything is read through its one
+// descriptor. twoThreadsFrom: a smaller size lets tests and fuzzers reach
+// the two halves with small logs.
+Period_Total Kikan_Total(const LogFile& log, int startYmd, int endYmd,
+                         std::uint64_t twoThreadsFrom = kTwoThreadsFrom);
 
 }  // namespace lw

@@ -76,6 +76,7 @@ void Close_Connection(Monitor& monitor, ConfigStore& config, BillingPeriod& peri
     messages.ShowError(e.what());
     return;
   }
+  if (!total.notice.empty()) messages.ShowMessage(total.notice);  // rows no total can see
 
   const Nisuu days = Nisuu_Text(total.time);
   const Stored_Totals stored = To_Stored_Totals(total);

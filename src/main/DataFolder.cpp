@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "common/AppError.h"
+#include "common/ErrnoText.h"
 #include "log/DataAccess.h"
 
 namespace lw {
@@ -47,8 +48,7 @@ bool EnsureFolder(const std::string& folder) {
 
 std::string CurrentDataFolder() {
   std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
-  if (!cwd)
-    throw AppError("現在のフォルダーがわかりません。(" + std::string(std::strerror(errno)) + ")");
+  if (!cwd) throw AppError("現在のフォルダーがわかりません（" + ErrnoText(errno) + "）。");
   const std::string folder = ChooseDataFolder(cwd.get(), HomeFolder());
   EnsureFolder(folder.empty() ? "/" : folder);
   return folder;

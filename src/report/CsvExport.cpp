@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/AppError.h"
+#include "common/ErrnoText.h"
 #include "common/FileIo.h"
 #include "common/Sjis.h"
 
@@ -75,7 +76,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 [[noreturn]] void Fail(const std::string& path, int err) {
-  throw AppError(path + "ファイルの書き込みに失敗しました。(" + std::strerror(err) + ")");
+  throw AppError(path + "ファイルの書き込みに失敗しました（" + ErrnoText(err) + "）。");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "common/RecordingMessageService.h"
 #include "config/ConfigStore.h"
 #include "config/LogUpgrade.h"
+#include "support/KillTrials.h"
 #include "support/TestFiles.h"
 
 namespace lw {
@@ -28,7 +29,8 @@ const std::string kRow3 = R"("9","199812","199812","12:34:56","250")";
 const std::string kOldLog = kRow1 + "\r\n\r\n" + kRow2 + "\r\n" + kRow3 + "\r\n";
 const std::string kNewLog = kRow1 + kMark + kRow2 + kMark + kRow3 + kMark;
 
-TEST(ConfigLogRewrite, AppendsTheDayMarkToEveryLineAndDropsBlankOnes) {
+TEST(ConfigLogRewrite, FiveFieldLinesGainTheDayMark) {
+  const std::string six = kRow1 + ",\"\x87\x40\"";  // already six fields
   struct Case {
     const char* what;
     std::string in;
@@ -38,19 +40,17 @@ TEST(ConfigLogRewrite, AppendsTheDayMarkToEveryLineAndDropsBlankOnes) {
       {"empty log", "", ""},
       {"blanks only", " \t\r\n\r\n", ""},
       {"three rows, one blank line", kOldLog, kNewLog},
-      {"leading blanks and controls go, trailing ones stay", " \t\x01\"a\" \r\n", "\"a\" " + kMark},
-      {"LF or CR alone end a line", "a\nb\rc\r\n", "a" + kMark + "b" + kMark + "c" + kMark},
-      {"a last line without its end", "a\r\nb", "a" + kMark + "b" + kMark},
-      {"byte 26 ends the log",
-       "a\r\n\x1a"
-       "b\r\n",
-       "a" + kMark},
-      {"byte 26 within a line ends it",
-       "a\x1a"
-       "b\r\nc\r\n",
-       "a" + kMark},
-      {"NUL and Shift-JIS bytes within a line stay", std::string("\x83\x41\0b\r\n", 5),
-       std::string("\x83\x41\0b", 4) + kMark},
+      {"leading blanks and controls go, trailing ones stay", " \t\x01" + kRow1 + " \r\n",
+       kRow1 + " " + kMark},
+      {"LF or CR alone end a line", kRow1 + "\n" + kRow2 + "\r" + kRow3 + "\r\n", kNewLog},
+      {"a last line without its end", kRow1 + "\r\n" + kRow2, kRow1 + kMark + kRow2 + kMark},
+      {"six-field rows stay as they are", kRow1 + "\r\n" + six + "\r\n" + kRow2 + "\n",
+       kRow1 + kMark + six + "\r\n" + kRow2 + kMark},
+      {"other field counts are copied", "a\r\n\"1\",\"2\"\r\n", "a\r\n\"1\",\"2\"\r\n"},
+      {"a Ctrl-Z is a blank and ends a line's text",
+       kRow1 + "\r\n\x1a\r\n" + kRow2 + "\x1a" + kRow3 + "\x1a", kNewLog},
+      {"NUL and Shift-JIS bytes within a line stay", std::string("\"\x83\x41\0b\",2,3,4,5\r\n", 16),
+       std::string("\"\x83\x41\0b\",2,3,4,5", 14) + kMark},
   };
   for (const Case& c : cases) EXPECT_EQ(AddDayMarkField(c.in), c.out) << c.what;
 }
@@ -129,7 +129,9 @@ class ConfigUpgradeTest : public ::testing::Test {
                                name + "'");
   }
 
-  test::TempDir tmp_{"lw_upgrade"};
+  // In memory where there is /dev/shm: the kill trials start the program
+  // hundreds of times, and a kill needs no disk to show what it leaves.
+  test::TempDir tmp_{Exists("/dev/shm") ? "/dev/shm/lw_upgrade" : "lw_upgrade"};
   std::string dir_, data_, store_, csv_, iko_;
   RecordingMessageService messages;
   std::unique_ptr<RegOpe> reg;
@@ -140,7 +142,6 @@ TEST_F(ConfigUpgradeTest, AnEarlierVersionsLogGainsTheDayMarkOnce) {
   MakeOldConfiguration();
   WriteFile(csv_, kOldLog);
   ASSERT_EQ(chmod(csv_.c_str(), 0640), 0);
-  WriteFile(iko_, "an earlier backup");
 
   ASSERT_TRUE(FirstLoad());
   EXPECT_TRUE(messages.messages().empty());
@@ -174,17 +175,19 @@ TEST_F(ConfigUpgradeTest, WithoutALogOnlyTheConfigurationIsUpgraded) {
   EXPECT_TRUE(messages.messages().empty());
 }
 
-// A stop between any two steps leaves the whole old or the whole new log,
-// and the next start finishes without a word.
-TEST_F(ConfigUpgradeTest, AStopAtAnyStepLosesNoRow) {
+// A stop between any two steps leaves the whole old or the whole new log and
+// the version unmarked until the new log is in place; the next start
+// finishes without a word.
+TEST_F(ConfigUpgradeTest, AStopAtAnyStepIsFinishedByTheNextStart) {
   struct Case {
     const char* step;
     const std::string& logAfter;
     bool backupKept;
+    const char* version;
   };
   for (const Case& c :
-       {Case{"version-marked", kOldLog, false}, Case{"temp-written", kOldLog, false},
-        Case{"backup-kept", kOldLog, true}, Case{"renamed", kNewLog, true}}) {
+       {Case{"temp-written", kOldLog, false, ""}, Case{"backup-kept", kOldLog, true, ""},
+        Case{"renamed", kNewLog, true, ""}, Case{"version-marked", kNewLog, true, "1.4"}}) {
     SCOPED_TRACE(c.step);
     std::filesystem::remove_all(data_);
     std::filesystem::create_directory(data_);
@@ -206,24 +209,129 @@ TEST_F(ConfigUpgradeTest, AStopAtAnyStepLosesNoRow) {
     if (c.backupKept) {
       EXPECT_EQ(ReadFile(iko_), kOldLog);
     }
-    EXPECT_EQ(Value("Exe_Version"), "1.4") << "marked before the log is touched";
+    EXPECT_EQ(Value("Exe_Version"), c.version) << "marked once the new log is in place";
 
     messages.clear();
     EXPECT_TRUE(FirstLoad()) << "the restart";
     EXPECT_TRUE(messages.messages().empty());
-    EXPECT_EQ(ReadFile(csv_), c.logAfter) << "a marked version is not upgraded again";
+    EXPECT_EQ(ReadFile(csv_), kNewLog);
+    EXPECT_EQ(ReadFile(iko_), kOldLog);
+    EXPECT_FALSE(Exists(data_ + "/LW10.NEW")) << "a stale temporary file is removed";
+    EXPECT_EQ(Value("Exe_Version"), "1.4");
   }
+}
+
+// SIGKILL at any moment of the start-up upgrade of a few thousand rows: the
+// log is the whole old or the whole new one, and the next start finishes.
+TEST_F(ConfigUpgradeTest, AKillAtAnyMomentIsFinishedByTheNextStart) {
+  std::string oldLog;
+  std::string newLog;
+  for (int i = 0; i < 4000; ++i) {
+    const std::string row = "\"1\",\"19990105 21:03:15\",\"19990105 21:10:47\",\"00:07:32\",\"" +
+                            std::to_string(i) + "\"";
+    oldLog += row + (i % 500 == 0 ? "\r\n\r\n" : "\r\n");
+    newLog += row + kMark;
+  }
+  MakeOldConfiguration();
+  store.reset();
+  reg.reset();
+  const std::string oldStore = ReadFile(store_);
+  const auto stats = test::KillTrials(
+      200,
+      [&] {
+        std::filesystem::remove_all(data_);
+        std::filesystem::create_directory(data_);
+        for (const char* side : {"-journal", "-wal", "-shm"})
+          std::filesystem::remove(store_ + side);
+        WriteFile(store_, oldStore);
+        WriteFile(csv_, oldLog);
+      },
+      [&] {
+        if (!FirstLoad()) throw Crash{"load failed"};
+      },
+      [&](int trial) {
+        SCOPED_TRACE(trial);
+        const std::string now = ReadFile(csv_);
+        EXPECT_TRUE(now == oldLog || now == newLog) << now.size() << " bytes";
+        messages.clear();
+        EXPECT_TRUE(FirstLoad()) << "the next start";
+        EXPECT_TRUE(ReadFile(csv_) == newLog);
+        EXPECT_TRUE(ReadFile(iko_) == oldLog);
+        EXPECT_FALSE(Exists(data_ + "/LW10.NEW"));
+        EXPECT_EQ(Value("Exe_Version"), "1.4");
+        EXPECT_TRUE(messages.messages().empty());
+        store.reset();
+        reg.reset();
+      });
+  EXPECT_GT(stats.killedMidway, 50);
+}
+
+// A store that rejects the version mark: every start runs the upgrade again,
+// which must neither add a seventh field nor replace the kept old log.
+TEST_F(ConfigUpgradeTest, AnUnwritableMarkDoesNotConvertTwice) {
+  MakeOldConfiguration();
+  WriteFile(csv_, kOldLog);
+  Sql(store_,
+      "CREATE TRIGGER no_mark_insert BEFORE INSERT ON reg_value WHEN NEW.name = 'Exe_Version' "
+      "BEGIN SELECT RAISE(ABORT, 'read-only'); END;"
+      "CREATE TRIGGER no_mark_update BEFORE UPDATE ON reg_value WHEN NEW.name = 'Exe_Version' "
+      "BEGIN SELECT RAISE(ABORT, 'read-only'); END;");
+  for (int start = 1; start <= 3; ++start) {
+    SCOPED_TRACE(start);
+    ASSERT_TRUE(FirstLoad());
+    EXPECT_EQ(Value("Exe_Version"), "") << "the store keeps rejecting it";
+    EXPECT_EQ(ReadFile(csv_), kNewLog);
+    EXPECT_EQ(ReadFile(iko_), kOldLog);
+  }
+}
+
+TEST_F(ConfigUpgradeTest, OnlyFiveFieldRowsAreConvertedAndASixFieldLogIsLeftAlone) {
+  const std::string six = kRow3 + ",\"\x87\x40\"\r\n";
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;
+    bool backup;
+  };
+  const Case cases[] = {
+      {"six-field rows appended to a five-field log", kRow1 + "\r\n" + kRow2 + "\r\n" + six,
+       kRow1 + kMark + kRow2 + kMark + six, true},
+      {"a six-field log, blank lines and all", "\r\n" + six + "\r\n\x1a", "\r\n" + six + "\r\n\x1a",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(data_);
+    std::filesystem::create_directory(data_);
+    std::filesystem::remove(store_);
+    MakeOldConfiguration();
+    WriteFile(csv_, c.before);
+    ASSERT_TRUE(FirstLoad());
+    EXPECT_EQ(ReadFile(csv_), c.after);
+    EXPECT_EQ(Exists(iko_), c.backup);
+    EXPECT_EQ(Value("Exe_Version"), "1.4");
+    EXPECT_TRUE(messages.messages().empty());
+  }
+}
+
+TEST_F(ConfigUpgradeTest, AnExistingBackupIsNeverReplaced) {
+  MakeOldConfiguration();
+  WriteFile(csv_, kOldLog);
+  WriteFile(iko_, "the log before an earlier upgrade");
+  ASSERT_TRUE(FirstLoad());
+  EXPECT_EQ(ReadFile(csv_), kNewLog);
+  EXPECT_EQ(ReadFile(iko_), "the log before an earlier upgrade");
+  EXPECT_TRUE(messages.messages().empty());
 }
 
 TEST_F(ConfigUpgradeTest, ARewriteThatFailsKeepsTheOldLogAndTheLoadGoesOn) {
   struct Case {
     const char* blocker;  // a folder, non-empty, where the rewrite needs a file
-    const char* shownPath;
-    const char* shownWhat;
+    const char* shown;
   };
-  for (const Case& c : {Case{"LW10.NEW", "LW10.NEW", "ファイルの作成に失敗しました。"},
-                        Case{"LW10.IKO", "LW10.IKO", "ファイルの作成に失敗しました。"},
-                        Case{"LW10.CSV", "LW10.CSV", "ファイルの読み込みに失敗しました。"}}) {
+  for (const Case& c :
+       {Case{"LW10.NEW", "ファイルの作成に失敗しました（ファイルではなくフォルダーです）。"},
+        Case{"LW10.CSV", "ファイルの読み込みに失敗しました（ファイルではなくフォルダーです）。"}}) {
     SCOPED_TRACE(c.blocker);
     std::filesystem::remove_all(data_);
     std::filesystem::create_directories(data_ + "/" + c.blocker + "/inside");
@@ -234,14 +342,13 @@ TEST_F(ConfigUpgradeTest, ARewriteThatFailsKeepsTheOldLogAndTheLoadGoesOn) {
     EXPECT_TRUE(FirstLoad());
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].type, RecordedMessage::Type::Plain);
-    EXPECT_EQ(messages.messages()[0].text, data_ + "/" + c.shownPath + c.shownWhat);
+    EXPECT_EQ(messages.messages()[0].text, data_ + "/" + c.blocker + c.shown);
     if (std::string(c.blocker) != "LW10.CSV") {
       EXPECT_EQ(ReadFile(csv_), kOldLog);
-      EXPECT_TRUE(Exists(data_ + "/" + c.blocker + "/inside")) << "left where it was";
     }
-    if (std::string(c.blocker) != "LW10.NEW") {
-      EXPECT_FALSE(Exists(data_ + "/LW10.NEW"));
-    }
+    EXPECT_TRUE(Exists(data_ + "/" + c.blocker + "/inside")) << "left where it was";
+    EXPECT_FALSE(Exists(iko_));
+    EXPECT_EQ(Value("Exe_Version"), "") << "tried again at the next start";
     EXPECT_EQ(store->settei().Connect_Time, 10) << "the settings are loaded";
   }
 }

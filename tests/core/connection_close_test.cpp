@@ -319,6 +319,26 @@ TEST(ConnectionClose, AStoreLockedDuringTheCloseIsNoBrokenStore) {
   EXPECT_EQ(r.messages.messages().size(), 1u) << "only the summary";
 }
 
+// Rows after a Ctrl-Z (a log another tool wrote) count nowhere; the close
+// says so, naming the line, and still stores and shows the totals it has.
+TEST(ConnectionClose, RowsHiddenBehindACtrlZAreNamed) {
+  CloseRig r;
+  r.config.settei().Total_Disp = true;
+  std::ofstream(r.Log(), std::ios::app | std::ios::binary)
+      << Row("20240310 10:00:00", "20240310 11:00:00", "01:00:00", "3") << "\r\n\x1a\r\n"
+      << Row("20240311 10:00:00", "20240311 11:00:00", "01:00:00", "4") << "\r\n";
+  r.Connection(At(14, 0), MakeDuration(0, 1, 0));
+  const std::vector<RecordedMessage>& got = r.messages.messages();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].type, RecordedMessage::Type::Plain);
+  EXPECT_EQ(got[0].text,
+            r.Log() +
+                " の 3 行目にファイルの終わりを示す文字（Ctrl-Z）があり、それより後の行"
+                "は集計に含まれていません。");
+  EXPECT_EQ(got[1].text, "今月分の通信時間は 　 01 : 00 : 00 です。\r\n累計度数は 3 度数です。");
+  EXPECT_EQ(r.config.settei().Total_Dosuu, 3);
+}
+
 TEST(ConnectionClose, SummaryStillShowsWhenTheSettingsCannotBeSaved) {
   CloseRig r;
   r.config.settei().Total_Disp = true;

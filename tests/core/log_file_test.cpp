@@ -12,6 +12,7 @@
 #include "common/AppError.h"
 #include "common/RecordingMessageService.h"
 #include "log/DataAccess.h"
+#include "log/LogFile.h"
 #include "log/LogReader.h"
 #include "log/MRV_CSV.h"
 #include "log/PeriodTotal.h"
@@ -110,7 +111,7 @@ TEST(LogAppend, DoesNotGlueToARowCutShort) {
   // The new row reads back whole on its own line.
   std::vector<std::int64_t> lines;
   std::vector<std::string> last;
-  ReadLog(LogPath(dir.path()), [&](const LogRow& row) {
+  LogFile(LogPath(dir.path())).ReadRows([&](const LogRow& row) {
     lines.push_back(row.line());
     last.assign(row.fields().begin(), row.fields().end());
   });
@@ -139,11 +140,20 @@ struct ReadRow {
   bool operator==(const ReadRow&) const = default;
 };
 
-std::vector<ReadRow> ReadAll(std::string bytes) {
+std::vector<ReadRow> ReadAll(const std::string& bytes) {
   std::vector<ReadRow> rows;
-  ReadLogMemory(bytes, "mem", [&](const LogRow& row) {
-    rows.push_back({row.line(), {row.fields().begin(), row.fields().end()}});
-  });
+  std::size_t at = 0;
+  ReadLogBlocks(
+      [&](char* dest, std::size_t max) {
+        const std::size_t n = std::min(max, bytes.size() - at);
+        std::memcpy(dest, bytes.data() + at, n);
+        at += n;
+        return n;
+      },
+      "mem",
+      [&](const LogRow& row) {
+        rows.push_back({row.line(), {row.fields().begin(), row.fields().end()}});
+      });
   return rows;
 }
 
@@ -160,6 +170,13 @@ TEST(LogReader, LineEndsBlankLinesAndCtrlZ) {
       {"only blanks and NULs", "\r\n \t\r\n\0\0 "s, {}},
       {"CR LF", "\"1\",\"a\"\r\n\"9\",\"b\"\r\n", twoRows},
       {"LF only", "\"1\",\"a\"\n\"9\",\"b\"\n", twoRows},
+      {"CR only", "\"1\",\"a\"\r\"9\",\"b\"\r", twoRows},
+      {"CR, then CR LF: two line ends",
+       "\"1\",\"a\"\r\r\n\"9\",\"b\"\n",
+       {{1, {"1", "a"}}, {3, {"9", "b"}}}},
+      {"LF, then CR: two line ends",
+       "\"1\",\"a\"\n\r\"9\",\"b\"",
+       {{1, {"1", "a"}}, {3, {"9", "b"}}}},
       {"no line end at the end", "\"1\",\"a\"\r\n\"9\",\"b\"", twoRows},
       {"blank lines between and after",
        "\r\n\"1\",\"a\"\r\n\r\n  \r\n\"9\",\"b\"\r\n\r\n\r\n",
@@ -200,7 +217,7 @@ TEST(LogReader, FileInBlocksMatchesSplitCsvLine) {
   }
   WriteFile(LogPath(dir.path()), bytes);
   std::vector<ReadRow> rows;
-  ReadLog(LogPath(dir.path()), [&](const LogRow& row) {
+  LogFile(LogPath(dir.path())).ReadRows([&](const LogRow& row) {
     rows.push_back({row.line(), {row.fields().begin(), row.fields().end()}});
   });
   ASSERT_EQ(rows.size(), expected.size());
@@ -214,10 +231,10 @@ TEST(LogReader, AnyBlockSizeGivesTheSameRows) {
   const std::string bytes =
       "\"1\",\"20240305 21:03:15\",\"x\"\r\n\r\n  \"9\",\"a\"\"b\" , c\n\"1\",\"open\r\n"
       "\"1\",\"\",\"\"\r\n" +
-      std::string(100, 'L') + "\r\nlast\x1a\"1\"\r\n";
+      std::string(100, 'L') + "\rx\r\r\ny\n\rlast\x1a\"1\"\r\n";
   const std::vector<ReadRow> expected = ReadAll(bytes);
-  ASSERT_EQ(expected.size(), 6u);
-  EXPECT_EQ(expected[5].fields, std::vector<std::string>{"last"});
+  ASSERT_EQ(expected.size(), 8u);
+  EXPECT_EQ(expected[7], (ReadRow{11, {"last"}}));
   for (std::size_t block : {1, 2, 3, 5, 16, 64, 1000}) {
     SCOPED_TRACE(block);
     std::size_t at = 0;
@@ -241,7 +258,7 @@ TEST(LogReader, AnyBlockSizeGivesTheSameRows) {
 TEST(LogReader, MissingFileNamesIt) {
   TempDir dir;
   try {
-    ReadLog(LogPath(dir.path()), [](const LogRow&) {});
+    LogFile log(LogPath(dir.path()));
     FAIL() << "no error";
   } catch (const AppError& e) {
     EXPECT_EQ(std::string(e.what()), LogPath(dir.path()) + "ファイルのOPENに失敗しました。");
@@ -349,6 +366,23 @@ TEST(KikanTotal, UnusableRowsEndTheReadingWithFileAndLine) {
        "通信時間「0:01:00」は「hh:mm:ss」の数値ではありません。"},
       {"time too short", Row("1", "20240306 10:00:00", "00:01", "1"),
        "通信時間「00:01」は「hh:mm:ss」の数値ではありません。"},
+      // A NUL must not cut the message short; bytes that are no character
+      // are shown one by one, the rest as text.
+      {"NUL in the date",
+       Row("1",
+           std::string("2024\0"
+                       "306 10:00:00",
+                       17),
+           "00:01:00", "1"),
+       "開始日時の日付「2024<00>306」は数値ではありません。"},
+      {"a byte that is no character",
+       Row("1", "20240306 10:00:00", "00:01:00",
+           "\x81"
+           "12"),
+       "5 番目の項目（度数）「<81>12」は数値ではありません。"},
+      {"Shift-JIS text and a control code",
+       Row("1", "20240306 10:00:00", "00:01:00", "\x82\x50\x01"),
+       "5 番目の項目（度数）「１<01>」は数値ではありません。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -358,8 +392,42 @@ TEST(KikanTotal, UnusableRowsEndTheReadingWithFileAndLine) {
       Kikan_Total(LogPath(dir.path()), 20240306, 20240405);
       ADD_FAILURE() << "no error";
     } catch (const AppError& e) {
-      EXPECT_EQ(std::string(e.what()), LogPath(dir.path()) + " の 3 行目: " + c.what);
+      EXPECT_EQ(std::string(e.what()), LogPath(dir.path()) + " の 3 行目: " + c.what +
+                                           "この行は「実績修正・削除」で修正または削除できます。");
     }
+  }
+}
+
+// CR LF, LF and a lone CR each end a line, for the totals as for the
+// upgrade: a log written with CR alone is as many rows as it has lines.
+TEST(KikanTotal, EveryLineEndEndsARow) {
+  const std::string a = Row("1", "20240306 10:00:00", "00:01:00", "1");
+  const std::string b = Row("1", "20240307 10:00:00", "00:02:00", "2");
+  const std::string c = Row("1", "20240308 10:00:00", "00:04:00", "4");
+  auto ended = [](std::string row, const std::string& end) {
+    return row.replace(row.size() - 2, 2, end);
+  };
+  const std::string variants[] = {
+      ended(a, "\r") + ended(b, "\r") + ended(c, "\r"),
+      ended(a, "\n") + ended(b, "\r") + c,
+      ended(a, "\r") + "\r\n" + ended(b, "\n\r") + ended(c, ""),
+  };
+  for (const std::string& bytes : variants) {
+    TempDir dir;
+    WriteFile(LogPath(dir.path()), bytes);
+    const Period_Total t = Kikan_Total(LogPath(dir.path()), 20240306, 20240405);
+    EXPECT_EQ(t.units, 7);
+    EXPECT_EQ(t.time, MakeDuration(0, 7, 0));
+  }
+  // Line numbers in messages count the same line ends.
+  TempDir dir;
+  WriteFile(LogPath(dir.path()), ended(a, "\r") + "\r\n" + ended(b, "\n\r") + "\"1\"\r");
+  try {
+    Kikan_Total(LogPath(dir.path()), 20240306, 20240405);
+    ADD_FAILURE() << "no error";
+  } catch (const AppError& e) {
+    const std::string prefix = LogPath(dir.path()) + " の 5 行目: ";
+    EXPECT_EQ(std::string(e.what()).rfind(prefix, 0), 0u) << e.what();
   }
 }
 

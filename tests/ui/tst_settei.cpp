@@ -897,6 +897,25 @@ class TestSettei : public QObject {
     QVERIFY(!e.dlg->Cmd_Hozon->isEnabled());
   }
 
+  // Rows behind a Ctrl-Z count nowhere: the save stores the totals it has
+  // and names the line.
+  void save_namesRowsHiddenBehindACtrlZ() {
+    Env e;
+    e.start();
+    e.f.writeLog(Row("20240307 10:00:00", "01:00:00", "20", "　") + "\x1a" +
+                 Row("20240308 10:00:00", "01:00:00", "30", "　"));
+    e.dlg->show();
+    e.f.messages.clear();
+    Retype(e.dlg->Txt_Connect_Time, "33");
+    Click(e.dlg->Cmd_Hozon);
+    const QStringList plain = Boxes(e.f, RecordedMessage::Type::Plain);
+    QCOMPARE(plain.size(), 1);
+    QCOMPARE(plain[0], QString::fromStdString(e.f.dataFolder()) +
+                           "/LW10.CSV の 2 行目にファイルの終わりを示す文字（Ctrl-Z）があり、"
+                           "それより後の行は集計に含まれていません。");
+    QCOMPARE(e.main->config().settei().Total_Dosuu, 20);
+  }
+
   void save_whenTheStoreFails_data() {
     QTest::addColumn<bool>("repair");
     QTest::newRow("No") << false;

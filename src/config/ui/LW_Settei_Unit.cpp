@@ -522,6 +522,7 @@ void TLW_Settei::Hozon() {
   // The settings are worth keeping even when the log cannot be totalled;
   // the old totals stay then and the user learns why.
   std::string totalsError;
+  std::string totalsNotice;
   try {
     period_.Set_Kakin_Kikan(clock_, s.Simebi);
     const Period_Total total = Kikan_Total(LogPath(config_.Data_Folder()),
@@ -529,6 +530,7 @@ void TLW_Settei::Hozon() {
     const Stored_Totals stored = To_Stored_Totals(total);
     s.Total_Dosuu = stored.Total_Dosuu;
     s.Total_Time = stored.Total_Time;
+    totalsNotice = total.notice;
   } catch (const std::exception& e) {
     totalsError = e.what();
   }
@@ -539,6 +541,7 @@ void TLW_Settei::Hozon() {
   if (!config_.saveFailed()) kijun_ = Current();
   Henkou_Check();
   if (!totalsError.empty()) messages_.ShowError(totalsError);
+  if (!totalsNotice.empty()) messages_.ShowMessage(totalsNotice);
 }
 
 void TLW_Settei::Cmd_CancelClick() {

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -24,8 +23,14 @@ TempDir::~TempDir() {
 }
 
 std::string ReadFile(const std::string& path) {
+  // In blocks, not by the character: crash tests read logs hundreds of times.
   std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  char block[65536];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    bytes.append(block, static_cast<std::size_t>(in.gcount()));
+  }
+  return bytes;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
