@@ -19,6 +19,7 @@
 #include "common/Clock.h"
 #include "common/Sjis.h"
 #include "config/ConfigStore.h"
+#include "config/ProgramFiles.h"
 #include "history/ui/LW10_Edit_Unit.h"
 #include "history/ui/LW10_Update_Unit.h"
 #include "main/alarm/SdlAlarmPlayer.h"
@@ -79,8 +80,8 @@ int main(int argc, char* argv[]) {
   lw::QtMessageService messages;
   lw::SdlAlarmPlayer player;
   lw::RegOpe reg(data.filePath(QStringLiteral("registry.sqlite3")).toStdString());
-  lw::TLW_Main main(
-      {clock, messages, player, reg, data.path().toStdString(), lw::FindDefaultAlarmSound()});
+  lw::TLW_Main main({clock, messages, player, reg, data.path().toStdString(),
+                     lw::ProgramAlarmSound(lw::RunningExecutable())});
   lw::TLW10_Edit edit(main);
   lw::TLW10_Update update(edit);
   edit.setUpdateWindow(&update);

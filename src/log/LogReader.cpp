@@ -74,8 +74,7 @@ std::string Shown(std::string_view bytes) {
 }  // namespace
 
 void LogRow::Fail(const std::string& what) const {
-  throw AppError(*path_ + " の " + std::to_string(line_) + " 行目: " + what +
-                 "この行は「実績修正・削除」で修正または削除できます。");
+  throw AppError(*path_ + " の " + std::to_string(line_) + " 行目: " + what + kRowFixHint);
 }
 
 void LogRow::FailMissing(int pos) const {

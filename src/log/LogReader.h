@@ -67,6 +67,9 @@ inline bool ParseEightDigits(const char* s, std::int32_t& value) {
   return true;
 }
 
+// Ends every message about an unusable row: where the user can mend it.
+inline constexpr const char* kRowFixHint = "この行は「実績修正・削除」で修正または削除できます。";
+
 class LogRow {
  public:
   // The file's path as given, for messages; the 1-based line number in the file.

@@ -187,7 +187,7 @@ TEST(FillGrid, AnUnusableRowEndsTheFillKeepingTheRowsBefore) {
       Fill_Grid(LogPath(dir.path()), c.choice, kDispBilling, "2024", "03", grid);
       ADD_FAILURE() << "no error";
     } catch (const AppError& e) {
-      EXPECT_EQ(e.what(), LogPath(dir.path()) + c.error);
+      EXPECT_EQ(e.what(), LogPath(dir.path()) + c.error + kRowFixHint);
     }
     EXPECT_EQ(grid.rowCount(), c.rowsLeft);  // no arrow, no totals
   }

@@ -392,8 +392,7 @@ TEST(KikanTotal, UnusableRowsEndTheReadingWithFileAndLine) {
       Kikan_Total(LogPath(dir.path()), 20240306, 20240405);
       ADD_FAILURE() << "no error";
     } catch (const AppError& e) {
-      EXPECT_EQ(std::string(e.what()), LogPath(dir.path()) + " の 3 行目: " + c.what +
-                                           "この行は「実績修正・削除」で修正または削除できます。");
+      EXPECT_EQ(std::string(e.what()), LogPath(dir.path()) + " の 3 行目: " + c.what + kRowFixHint);
     }
   }
 }

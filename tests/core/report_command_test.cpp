@@ -113,7 +113,8 @@ TEST(Commands, ReportFailuresAndTheirExitCodes) {
        bad.c_str(),
        1,
        "lineward report: {dir}/LW10.CSV の 2 行目: 5 "
-       "番目の項目（度数）「x」は数値ではありません。"},
+       "番目の項目（度数）「x」は数値ではありません。"
+       "この行は「実績修正・削除」で修正または削除できます。"},
       {"closing day setting 31",
        {"report"},
        31,

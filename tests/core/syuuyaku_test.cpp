@@ -231,7 +231,7 @@ TEST(LogSyuuyaku, AnUnusableRowEndsTheAggregationAndChangesNoFile) {
       FillThenAggregate(dir.path(), c.choice, messages);
       ADD_FAILURE() << "no error";
     } catch (const AppError& e) {
-      EXPECT_EQ(e.what(), LogPath(dir.path()) + c.error);
+      EXPECT_EQ(e.what(), LogPath(dir.path()) + c.error + kRowFixHint);
     }
     EXPECT_EQ(ReadFile(LogPath(dir.path())), c.log);
     EXPECT_EQ(ReadFile(LogPath(dir.path(), "LW10.OLD")), "an older backup\r\n");

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -456,13 +457,56 @@ class TestDisp : public QObject {
     e.f.writeLog(kMar5 + Line({"1", "20240306 10:00:00", "x", "00:05:00", "1"}) + kMar20);
     e.main->M_KakinClick();
     e.fill(kKongetu);
-    QCOMPARE(e.boxes(),
-             QStringList{
-                 "error: " + QString::fromStdString(e.f.dataFolder()) +
-                 "/LW10.CSV の 2 行目: 項目が 5 個しかなく、6 番目の項目（日数）がありません。"});
+    QCOMPARE(
+        e.boxes(),
+        QStringList{"error: " + QString::fromStdString(e.f.dataFolder()) +
+                    "/LW10.CSV の 2 行目: 項目が 5 個しかなく、6 番目の項目（日数）がありません。" +
+                    QString::fromUtf8(kRowFixHint)});
     QCOMPARE(e.rows(), QStringList{Log("20240305", "3")});
     QVERIFY(e.disp->LW10_Disp_Jikkou->isEnabled());
     QVERIFY(!e.visible(e.disp->LW10_Disp_Syuuyaku));
+  }
+
+  void export_writesTheRowsOnShowAsUtf8Csv_data() {
+    QTest::addColumn<bool>("billing");
+    QTest::addColumn<QByteArray>("csv");
+    const QByteArray head =
+        "\xEF\xBB\xBF" + QStringLiteral(
+                             "区分,開始-日付-時間,終了-日付-時間,通信時間,度数,日数\r\n"
+                             "ログ,20240305 10:00:00,20240305 10:05:00,00:05:00,3,\r\n"
+                             "ログ,20240320 10:00:00,20240320 10:05:00,00:07:30,4,\r\n")
+                             .toUtf8();
+    QTest::newRow("history: the log rows") << false << head;
+    // The arrow row only points at the totals row and is left out.
+    QTest::newRow("billing: and the totals row")
+        << true
+        << head +
+               QStringLiteral("集約,20240300 00:00:00,20240300 00:00:00,00:12:30,7,\r\n").toUtf8();
+  }
+
+  void export_writesTheRowsOnShowAsUtf8Csv() {
+    QFETCH(bool, billing);
+    QFETCH(QByteArray, csv);
+    Env e;
+    const QString path = QString::fromStdString(e.f.dataFolder()) + "/rireki.csv";
+    e.disp->chooseExportPath = [&] { return path; };
+    billing ? e.main->M_KakinClick() : e.main->M_DispClick();
+    QVERIFY(!e.disp->LW10_Disp_Export->isEnabled());
+    e.fill(kKongetu);
+    QVERIFY(e.disp->LW10_Disp_Export->isEnabled());
+    e.disp->LW10_Disp_Export->click();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), csv);
+    QCOMPARE(e.boxes(), QStringList{"plain: " + path + " に書き出しました。"});
+    QCOMPARE(QByteArray::fromStdString(e.f.readLog()), QByteArray::fromStdString(kLog));
+
+    // Nothing on show after クリアー, nor after a fill that found nothing.
+    e.disp->LW10_Disp_Clear->click();
+    QVERIFY(!e.disp->LW10_Disp_Export->isEnabled());
+    e.f.writeLog("");
+    e.fill(kZenbu);
+    QVERIFY(!e.disp->LW10_Disp_Export->isEnabled());
   }
 
   void periodSetWhileHidden_isShownInTheEdits() {

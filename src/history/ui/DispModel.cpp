@@ -1,16 +1,13 @@
 #include "history/ui/DispModel.h"
 
 #include "common/Sjis.h"
+#include "history/DispExport.h"
 
 namespace lw {
 
-DispModel::DispModel(QObject* parent)
-    : QAbstractTableModel(parent), header_{QStringLiteral("　　区分"),
-                                           QStringLiteral("　　開始-日付-時間"),
-                                           QStringLiteral("　　終了-日付-時間"),
-                                           QStringLiteral("　　 通信時間"),
-                                           QStringLiteral("　　 度数"),
-                                           QStringLiteral("　　日数")} {}
+DispModel::DispModel(QObject* parent) : QAbstractTableModel(parent) {
+  for (const char* text : kDispHeader) header_ << QString::fromUtf8(text);
+}
 
 int DispModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : grid_.rowCount();

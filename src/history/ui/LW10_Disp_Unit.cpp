@@ -1,6 +1,7 @@
 #include "history/ui/LW10_Disp_Unit.h"
 
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 
 #include "common/Sjis.h"
 #include "config/ui/RadioGroup.h"
+#include "history/DispExport.h"
 #include "history/ui/DispModel.h"
 #include "log/DataAccess.h"
 #include "main/ui/ActionGuard.h"
@@ -112,10 +114,18 @@ void TLW10_Disp::BuildWidgets() {
   LW10_Disp_Jikkou = MakeButton(this, QStyle::SP_DialogOkButton, "実行", QRect(180, 376, 80, 25));
   LW10_Disp_Syuuyaku = MakeButton(this, QStyle::SP_DialogOkButton, "集約", QRect(310, 376, 80, 25));
   LW10_Disp_Syuuyaku->hide();
+  LW10_Disp_Export =
+      MakeButton(this, QStyle::SP_DialogSaveButton, "CSV出力", QRect(400, 376, 80, 25));
+  LW10_Disp_Export->setEnabled(false);
   BitBtn1 = MakeButton(this, QStyle::SP_DialogCloseButton, "閉じる(&C)", QRect(485, 376, 80, 25));
   connect(LW10_Disp_Clear, &QPushButton::clicked, this, &TLW10_Disp::LW10_Disp_ClearClick);
   connect(LW10_Disp_Jikkou, &QPushButton::clicked, this, &TLW10_Disp::LW10_Disp_JikkouClick);
   connect(LW10_Disp_Syuuyaku, &QPushButton::clicked, this, &TLW10_Disp::LW10_Disp_SyuuyakuClick);
+  connect(LW10_Disp_Export, &QPushButton::clicked, this, &TLW10_Disp::LW10_Disp_ExportClick);
+  chooseExportPath = [this] {
+    return QFileDialog::getSaveFileName(this, QStringLiteral("CSV出力"), QString(),
+                                        QStringLiteral("CSV ファイル (*.csv)"));
+  };
   connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
 
   const std::pair<QObject*, const char*> named[] = {
@@ -335,6 +345,7 @@ void TLW10_Disp::Jikkou() {
 
 void TLW10_Disp::Fill_Grid(int selection) {
   fill_.reset();
+  SetShown(std::nullopt);
   const Kakin_Kikan& kikan = period_.kikan();
   const Disp_Choice choice{selection, kikan.Start_YMD, kikan.End_YMD};
   const std::string sNen = Cp932Of(S_Nen);
@@ -344,13 +355,33 @@ void TLW10_Disp::Fill_Grid(int selection) {
     fill = lw::Fill_Grid(LogPath(config_.Data_Folder()), choice, Disp_Mode, sNen, sTuki, grid);
   });
   StrGrid_Disp->scrollToTop();
+  SetShown(Shown{fill.added, fill.totalsRow});
   if (fill.totalsRow) {
     fill_ = std::move(fill);
     LW10_Disp_Syuuyaku->show();
   }
 }
 
-void TLW10_Disp::Clear_Grid() { model_->Clear_Grid(); }
+void TLW10_Disp::Clear_Grid() {
+  model_->Clear_Grid();
+  SetShown(std::nullopt);
+}
+
+void TLW10_Disp::SetShown(std::optional<Shown> shown) {
+  shown_ = shown;
+  LW10_Disp_Export->setEnabled(shown_.has_value() && shown_->added > 0);
+}
+
+void TLW10_Disp::LW10_Disp_ExportClick() {
+  if (!shown_) return;
+  const QString path = chooseExportPath();
+  if (path.isEmpty()) return;
+  RunAction(messages_, [&] {
+    Export_Csv(path.toStdString(), Disp_Export_Header(),
+               Disp_Export_Rows(model_->grid(), shown_->added, shown_->totalsRow));
+    messages_.ShowMessage(path.toStdString() + " に書き出しました。");
+  });
+}
 
 void TLW10_Disp::LW10_Disp_SyuuyakuClick() {
   GB_Disp->setEnabled(false);

@@ -12,7 +12,9 @@
 // The choice of rows, the sums and the texts of the rows are the core's
 // (Fill_Grid, Log_Syuuyaku); this class only shows them.
 
+#include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "common/Clock.h"
@@ -64,7 +66,11 @@ class TLW10_Disp : public QWidget {
   QPushButton* LW10_Disp_Clear = nullptr;
   QPushButton* LW10_Disp_Jikkou = nullptr;
   QPushButton* LW10_Disp_Syuuyaku = nullptr;
+  QPushButton* LW10_Disp_Export = nullptr;  // the rows on show to a UTF-8 CSV
   QPushButton* BitBtn1 = nullptr;
+
+  // Asks where the export goes; an empty answer cancels. Tests answer here.
+  std::function<QString()> chooseExportPath;
 
  public slots:
   void RG_Sentaku_KubunClick(int index);
@@ -77,6 +83,7 @@ class TLW10_Disp : public QWidget {
   void LW10_Disp_ClearClick();
   void LW10_Disp_JikkouClick();
   void LW10_Disp_SyuuyakuClick();
+  void LW10_Disp_ExportClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -96,6 +103,13 @@ class TLW10_Disp : public QWidget {
   void Fill_Grid(int selection);
   void Clear_Grid();
   void DateExit(DateEdit which, QLineEdit* edit);
+  // The rows the grid shows from a fill, for the export; none after クリアー,
+  // a close, an aggregation or a fill that stopped on an error.
+  struct Shown {
+    int added = 0;
+    bool totalsRow = false;
+  };
+  void SetShown(std::optional<Shown> shown);
 
   ConfigStore& config_;
   BillingPeriod& period_;
@@ -103,6 +117,7 @@ class TLW10_Disp : public QWidget {
   MessageService& messages_;
   DispModel* model_ = nullptr;
   std::optional<Disp_Fill> fill_;
+  std::optional<Shown> shown_;
 };
 
 }  // namespace lw
