@@ -22,6 +22,7 @@
 #include "log/DataAccess.h"
 #include "log/PeriodTotal.h"
 #include "main/ui/ActionGuard.h"
+#include "main/ui/FormLook.h"
 #include "main/ui/LW_Main_Unit.h"
 
 namespace lw {
@@ -145,15 +146,7 @@ TLW_Settei::TLW_Settei(TLW_Main& main, QWidget* parent)
 }
 
 void TLW_Settei::BuildWidgets() {
-  setWindowTitle(QStringLiteral("Lineward設定"));
-  setFixedSize(kClientWidth, kClientHeight);
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(12);
-  setFont(font);
-  QPalette face = palette();
-  face.setColor(QPalette::Window, face.color(QPalette::Button));
-  setPalette(face);
-  setAutoFillBackground(true);
+  SetFormLook(*this, QStringLiteral("Lineward設定"), kClientWidth, kClientHeight);
 
   RG_Setuzoku_Kansi =
       new RadioGroup(QStringLiteral("接続時間監視"),

@@ -22,6 +22,7 @@
 #include "history/ui/DispModel.h"
 #include "log/DataAccess.h"
 #include "main/ui/ActionGuard.h"
+#include "main/ui/FormLook.h"
 #include "main/ui/LW_Main_Unit.h"
 
 namespace lw {
@@ -95,11 +96,7 @@ TLW10_Disp::TLW10_Disp(TLW_Main& main, QWidget* parent)
 TLW10_Disp::~TLW10_Disp() = default;
 
 void TLW10_Disp::BuildWidgets() {
-  setWindowTitle(QStringLiteral("履歴表示"));
-  setFixedSize(kClientWidth, kClientHeight);
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(12);
-  setFont(font);
+  SetFormLook(*this, QStringLiteral("履歴表示"), kClientWidth, kClientHeight, false);
 
   RG_Sentaku_Kubun =
       new RadioGroup(QStringLiteral("選択区分"),
@@ -141,6 +138,7 @@ void TLW10_Disp::BuildWidgets() {
       {LW10_Disp_Clear, "LW10_Disp_Clear"},
       {LW10_Disp_Jikkou, "LW10_Disp_Jikkou"},
       {LW10_Disp_Syuuyaku, "LW10_Disp_Syuuyaku"},
+      {LW10_Disp_Export, "LW10_Disp_Export"},
       {BitBtn1, "BitBtn1"},
   };
   for (const auto& [object, name] : named) object->setObjectName(QString::fromLatin1(name));

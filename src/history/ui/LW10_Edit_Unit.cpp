@@ -11,6 +11,7 @@
 #include "history/ui/Edit_Model.h"
 #include "history/ui/LW10_Update_Unit.h"
 #include "main/ui/ActionGuard.h"
+#include "main/ui/FormLook.h"
 #include "main/ui/LW_Main_Unit.h"
 
 namespace lw {
@@ -49,15 +50,7 @@ TLW10_Edit::TLW10_Edit(TLW_Main& main, QWidget* parent)
 TLW10_Edit::~TLW10_Edit() = default;
 
 void TLW10_Edit::BuildWidgets() {
-  setWindowTitle(QStringLiteral("ログ実績データ修正・削除"));
-  setFixedSize(kWidth, kHeight);
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(12);
-  setFont(font);
-  QPalette face = palette();
-  face.setColor(QPalette::Window, face.color(QPalette::Button));
-  setPalette(face);
-  setAutoFillBackground(true);
+  SetFormLook(*this, QStringLiteral("ログ実績データ修正・削除"), kWidth, kHeight);
 
   Label1 = new QLabel(QString::fromUtf8(kHeader), this);
   Label1->setGeometry(8, 8, 595, 14);

@@ -16,6 +16,7 @@
 #include "history/ui/LW10_Edit_Unit.h"
 #include "log/PeriodTotal.h"
 #include "main/ui/ActionGuard.h"
+#include "main/ui/FormLook.h"
 
 namespace lw {
 namespace {
@@ -47,20 +48,12 @@ TLW10_Update::TLW10_Update(TLW10_Edit& edit, QWidget* parent)
 }
 
 void TLW10_Update::BuildWidgets() {
-  setWindowTitle(QStringLiteral("ログ実績データの内容修正"));
-  setFixedSize(kWidth, kHeight);
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(12);
-  setFont(font);
-  QPalette face = palette();
-  face.setColor(QPalette::Window, face.color(QPalette::Button));
-  setPalette(face);
-  setAutoFillBackground(true);
+  SetFormLook(*this, QStringLiteral("ログ実績データの内容修正"), kWidth, kHeight);
 
   Label1 = new QLabel(QString::fromUtf8(kHeader), this);
   // The titles run nearly the window's width: drawn a little closer, they
   // end inside it, each above its field.
-  QFont header = font;
+  QFont header = font();
   header.setLetterSpacing(QFont::PercentageSpacing, 98);
   Label1->setFont(header);
   Label1->setGeometry(2, 10, 621, 14);
