@@ -3,6 +3,7 @@
 
 set(LW_APP_ID io.github.lineward.Lineward)
 install(TARGETS lineward)
+install(TARGETS lineward-gui DESTINATION ${CMAKE_INSTALL_LIBEXECDIR})
 install(FILES resources/alarm.wav DESTINATION ${CMAKE_INSTALL_DATADIR}/lineward)
 install(FILES resources/${LW_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES resources/${LW_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

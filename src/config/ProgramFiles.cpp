@@ -51,4 +51,12 @@ std::string ProgramAlarmSound(const std::string& exePath) {
   return "";
 }
 
+std::string WindowProgram(const std::string& exePath) {
+  const std::size_t slash = exePath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : exePath.substr(0, slash);
+  const std::string beside = folder + "/lineward-gui";
+  if (IsFile(beside)) return beside;
+  return folder + "/../libexec/lineward-gui";
+}
+
 }  // namespace lw

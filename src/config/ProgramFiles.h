@@ -19,4 +19,9 @@ std::string RunningExecutable();
 // the source tree's copy only for an executable inside the build folder.
 std::string ProgramAlarmSound(const std::string& exePath);
 
+// The window program that the command-line front end at exePath starts:
+// beside it in the build folder, else <exe folder>/../libexec/lineward-gui.
+//   /usr/bin/lineward -> /usr/libexec/lineward-gui
+std::string WindowProgram(const std::string& exePath);
+
 }  // namespace lw

@@ -72,5 +72,13 @@ TEST(ProgramAlarmSound, FromTheBuildFolderTheSourceTreesCopy) {
   EXPECT_EQ(std::filesystem::path(found).parent_path().filename(), "resources");
 }
 
+TEST(WindowProgram, BesideTheFrontEndInABuildFolderElseInLibexec) {
+  TempDir prefix;
+  std::filesystem::create_directories(prefix.File("bin"));
+  EXPECT_EQ(WindowProgram(prefix.File("bin/lineward")), prefix.File("bin/../libexec/lineward-gui"));
+  WriteFile(prefix.File("bin/lineward-gui"), "");
+  EXPECT_EQ(WindowProgram(prefix.File("bin/lineward")), prefix.File("bin/lineward-gui"));
+}
+
 }  // namespace
 }  // namespace lw
