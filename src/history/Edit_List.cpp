@@ -2,6 +2,7 @@
 
 #include "log/DataAccess.h"
 #include "log/LogFile.h"
+#include "log/LogRewrite.h"
 
 namespace lw {
 
@@ -64,7 +65,7 @@ Touroku_Result Edit_List::Cmd_TourokuClick(MessageService& messages) {
 
 Touroku_Result Edit_List::Write_Back(MessageService& messages) {
   const LogFile now(LogPath(folder_));
-  if (now.Since(data_.snapshot()) == LogChange::Replaced) {
+  if (!AppendedSince(now, data_.snapshot())) {
     messages.ShowMessage(Edit_Replaced_Message(folder_));
     return Touroku_Result::Replaced;
   }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -93,6 +94,28 @@ bool RewriteLog(const std::string& folder, const std::string& backupName, const 
   fresh.keep = true;
   if (!SyncFolder(folder)) Fail(folder, "同期", errno);
   return true;
+}
+
+std::optional<std::uint64_t> AppendedSince(const LogFile& source, const LogSnapshot& seen) {
+  const LogChange change = source.Since(seen);
+  if (change == LogChange::Replaced) return std::nullopt;
+  if (change == LogChange::Same || seen.tail.empty() || seen.tail.back() == '\n') return seen.size;
+  // The last line seen had no end: the append put one before its row.
+  std::string next;
+  source.ReadBytes(seen.size, std::min(seen.size + 2, source.size()),
+                   [&](std::string_view bytes) { next += bytes; });
+  if (next.starts_with("\r\n")) return seen.size + 2;
+  if (next.starts_with('\n')) return seen.size + 1;
+  return std::nullopt;
+}
+
+void CopyTail(const LogFile& source, std::uint64_t from, TMRV_CSV& out) {
+  char last = '\n';
+  source.ReadBytes(from, source.size(), [&](std::string_view bytes) {
+    out.WriteRaw(bytes);
+    if (!bytes.empty()) last = bytes.back();
+  });
+  if (last != '\n') out.WriteRaw("\r\n");  // a row cut short still ends its line
 }
 
 }  // namespace lw

@@ -12,6 +12,8 @@
 //   }, messages);
 //   // LW10.CSV: the new rows; LW10.OLD: exactly the bytes source read
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/MessageService.h"
@@ -32,5 +34,15 @@ bool RewriteLog(const std::string& folder, const std::string& backupName, const 
 
 // The writer setup every writer of log rows uses.
 void PrepareLogWriter(TMRV_CSV& csv);
+
+// Rows logged after a reader saw the log (a connection closed meanwhile) are
+// kept by a rewrite as they are. Where they begin in source, or nullopt when
+// source no longer starts with the bytes seen: another file, an edit, or a
+// last line seen cut short and since continued.
+//   seen "…\r\n", source "…\r\n" + row -> seen.size
+//   seen "…\"2024" (cut), source + "\r\n" + row -> seen.size + 2
+std::optional<std::uint64_t> AppendedSince(const LogFile& source, const LogSnapshot& seen);
+// Writes source's bytes from `from` to its end as they are, ending in CR LF.
+void CopyTail(const LogFile& source, std::uint64_t from, TMRV_CSV& out);
 
 }  // namespace lw

@@ -25,24 +25,6 @@ void WriteAggregate(const Syuuyaku_Input& input, TMRV_CSV& out) {
   out.WriteLine();
 }
 
-// Where the rows appended after the fill begin, or npos when the log no longer
-// holds the fill's rows unchanged: the fill's last line, read to the end of
-// the file, would now be continued by the appended bytes.
-constexpr std::uint64_t kRefused = ~std::uint64_t{0};
-
-std::uint64_t AppendedFrom(const LogFile& source, const LogSnapshot& fill) {
-  const LogChange change = source.Since(fill);
-  if (change == LogChange::Replaced) return kRefused;
-  if (change == LogChange::Same || fill.tail.empty() || fill.tail.back() == '\n') return fill.size;
-  char next[2] = {0, 0};
-  source.ReadBytes(fill.size, std::min(fill.size + 2, source.size()), [&](std::string_view b) {
-    for (std::size_t i = 0; i < b.size() && i < 2; ++i) next[i] = b[i];
-  });
-  if (next[0] == '\n') return fill.size + 1;
-  if (next[0] == '\r' && next[1] == '\n') return fill.size + 2;
-  return kRefused;
-}
-
 // Where the first byte 26 stands before end: the reading loop stopped there.
 std::uint64_t EndMarkAt(const LogFile& source, std::uint64_t end) {
   std::uint64_t at = 0;
@@ -56,15 +38,6 @@ std::uint64_t EndMarkAt(const LogFile& source, std::uint64_t end) {
   return found;
 }
 
-// The bytes of [from, to) as they are; last: the last byte written so far.
-void CopyRaw(const LogFile& source, std::uint64_t from, std::uint64_t to, TMRV_CSV& out,
-             char& last) {
-  source.ReadBytes(from, to, [&](std::string_view bytes) {
-    out.WriteRaw(bytes);
-    if (!bytes.empty()) last = bytes.back();
-  });
-}
-
 }  // namespace
 
 std::string_view TrimCell(std::string_view cell) {
@@ -76,8 +49,8 @@ std::string_view TrimCell(std::string_view cell) {
 bool Log_Syuuyaku(const std::string& folder, const Syuuyaku_Input& input, const LogSnapshot& fill,
                   MessageService& messages) {
   const LogFile source(LogPath(folder));
-  const std::uint64_t appended = AppendedFrom(source, fill);
-  if (appended == kRefused) {
+  const std::optional<std::uint64_t> appended = AppendedSince(source, fill);
+  if (!appended) {
     messages.ShowMessage(source.path() +
                          "ファイルが表示の後に書き換えられたため、集約を取りやめました。\r\n"
                          "クリアーと実行で表示し直してから、もう一度集約して下さい。");
@@ -114,11 +87,11 @@ bool Log_Syuuyaku(const std::string& folder, const Syuuyaku_Input& input, const 
         if (due && !written) WriteAggregate(input, out);
         // What an end mark hid from the fill stays behind it, and rows logged
         // since the fill follow unchanged.
-        char last = '\n';
-        if (stopped) CopyRaw(source, EndMarkAt(source, fill.size), fill.size, out, last);
-        last = '\n';
-        CopyRaw(source, appended, source.size(), out, last);
-        if (last != '\n') out.WriteRaw("\r\n");  // a row cut short still ends its line
+        if (stopped) {
+          source.ReadBytes(EndMarkAt(source, fill.size), fill.size,
+                           [&](std::string_view bytes) { out.WriteRaw(bytes); });
+        }
+        CopyTail(source, *appended, out);
       },
       messages);
 }

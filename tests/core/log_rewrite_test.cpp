@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "common/AppError.h"
@@ -89,6 +90,32 @@ TEST(LogFileSince, TellsAnAppendFromAReplacement) {
       WriteFile(path, c.later);  // in place: same inode
     }
     EXPECT_EQ(LogFile(path).Since(seen), c.expected);
+  }
+}
+
+TEST(AppendedSince, FindsWhereRowsLoggedLaterBeginOrRefuses) {
+  const std::string whole = Rows(0, 2);
+  const std::string cut = whole + "\"1\",\"2024";
+  struct Case {
+    const char* name;
+    std::string seen, later;
+    std::optional<std::uint64_t> expected;
+  } cases[] = {
+      {"nothing since", whole, whole, whole.size()},
+      {"after whole lines", whole, whole + Row(5), whole.size()},
+      {"the append ended a line cut short", cut, cut + "\r\n" + Row(5), cut.size() + 2},
+      {"ended by LF alone", cut, cut + "\n" + Row(5), cut.size() + 1},
+      {"a line cut short, since continued", cut, cut + "1201\"\r\n", std::nullopt},
+      {"cut back", whole, Rows(0, 1), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = LogPath(dir.path());
+    WriteFile(path, c.seen);
+    const LogSnapshot seen = LogFile(path).Snapshot();
+    WriteFile(path, c.later);
+    EXPECT_EQ(AppendedSince(LogFile(path), seen), c.expected);
   }
 }
 
