@@ -91,15 +91,6 @@ QCheckBox* MakeCheck(QWidget* parent, const char* text, QRect geometry, const ch
   return box;
 }
 
-QPushButton* MakeButton(QWidget* parent, QStyle::StandardPixmap icon, const char* text,
-                        QRect geometry) {
-  auto* button =
-      new QPushButton(parent->style()->standardIcon(icon), QString::fromUtf8(text), parent);
-  button->setGeometry(geometry);
-  button->setAutoDefault(true);  // a focused button takes Enter itself
-  return button;
-}
-
 QGroupBox* MakeGroup(QWidget* parent, const char* title, QRect geometry) {
   auto* group = new QGroupBox(QString::fromUtf8(title), parent);
   group->setGeometry(geometry);
@@ -207,16 +198,16 @@ void TLW_Settei::BuildWidgets() {
   Cmd_Brows->setAutoDefault(true);  // with the focus, Enter presses it, not 設定保存
   Cmd_Brows->hide();
 
-  Cmd_Hozon = MakeButton(this, QStyle::SP_DialogOkButton, "設定保存", QRect(30, 360, 86, 25));
+  Cmd_Hozon = MakeButton(this, "設定保存", QRect(30, 360, 86, 25), QStyle::SP_DialogOkButton);
   Cmd_Hozon->setDefault(true);
   Cmd_Hozon->setEnabled(false);
   Cmd_Cancel =
-      MakeButton(this, QStyle::SP_DialogCancelButton, "キャンセル", QRect(170, 360, 86, 25));
+      MakeButton(this, "キャンセル", QRect(170, 360, 86, 25), QStyle::SP_DialogCancelButton);
   Cmd_Cancel->setEnabled(false);
-  Cmd_Close = MakeButton(this, QStyle::SP_DialogCloseButton, "閉じる(&C)", QRect(310, 360, 81, 25));
+  Cmd_Close = MakeButton(this, "閉じる(&C)", QRect(310, 360, 81, 25), QStyle::SP_DialogCloseButton);
 
   // Named as designed, for lookups by name.
-  const std::pair<QWidget*, const char*> named[] = {
+  NameControls({
       {RG_Setuzoku_Kansi, "RG_Setuzoku_Kansi"},
       {GB_Kansi_Time, "GB_Kansi_Time"},
       {Label5, "Label5"},
@@ -245,8 +236,7 @@ void TLW_Settei::BuildWidgets() {
       {Cmd_Hozon, "Cmd_Hozon"},
       {Cmd_Cancel, "Cmd_Cancel"},
       {Cmd_Close, "Cmd_Close"},
-  };
-  for (const auto& [widget, name] : named) widget->setObjectName(QString::fromLatin1(name));
+  });
 }
 
 void TLW_Settei::ConnectHandlers() {

@@ -41,15 +41,6 @@ constexpr const char* kConfirmSyuuyaku =
     "よろしいですか？";
 constexpr const char* kSyuuyakuDone = "表示していた、対象データを集約しました。";
 
-QPushButton* MakeButton(QWidget* parent, QStyle::StandardPixmap icon, const char* text,
-                        QRect geometry) {
-  auto* button =
-      new QPushButton(parent->style()->standardIcon(icon), QString::fromUtf8(text), parent);
-  button->setGeometry(geometry);
-  button->setAutoDefault(true);  // a focused button takes Enter itself
-  return button;
-}
-
 // Cells drawn 2 pixels in from their left edge, as the designed grid drew
 // them, instead of the item view's wider margin: the padded texts were laid
 // out for that.
@@ -107,14 +98,14 @@ void TLW10_Disp::BuildWidgets() {
   BuildDateGroup();
   BuildGrid();
 
-  LW10_Disp_Clear = MakeButton(this, QStyle::SP_BrowserReload, "クリアー", QRect(55, 376, 80, 25));
-  LW10_Disp_Jikkou = MakeButton(this, QStyle::SP_DialogOkButton, "実行", QRect(180, 376, 80, 25));
-  LW10_Disp_Syuuyaku = MakeButton(this, QStyle::SP_DialogOkButton, "集約", QRect(310, 376, 80, 25));
+  LW10_Disp_Clear = MakeButton(this, "クリアー", QRect(55, 376, 80, 25), QStyle::SP_BrowserReload);
+  LW10_Disp_Jikkou = MakeButton(this, "実行", QRect(180, 376, 80, 25), QStyle::SP_DialogOkButton);
+  LW10_Disp_Syuuyaku = MakeButton(this, "集約", QRect(310, 376, 80, 25), QStyle::SP_DialogOkButton);
   LW10_Disp_Syuuyaku->hide();
   LW10_Disp_Export =
-      MakeButton(this, QStyle::SP_DialogSaveButton, "CSV出力", QRect(400, 376, 80, 25));
+      MakeButton(this, "CSV出力", QRect(400, 376, 80, 25), QStyle::SP_DialogSaveButton);
   LW10_Disp_Export->setEnabled(false);
-  BitBtn1 = MakeButton(this, QStyle::SP_DialogCloseButton, "閉じる(&C)", QRect(485, 376, 80, 25));
+  BitBtn1 = MakeButton(this, "閉じる(&C)", QRect(485, 376, 80, 25), QStyle::SP_DialogCloseButton);
   connect(LW10_Disp_Clear, &QPushButton::clicked, this, &TLW10_Disp::LW10_Disp_ClearClick);
   connect(LW10_Disp_Jikkou, &QPushButton::clicked, this, &TLW10_Disp::LW10_Disp_JikkouClick);
   connect(LW10_Disp_Syuuyaku, &QPushButton::clicked, this, &TLW10_Disp::LW10_Disp_SyuuyakuClick);
@@ -125,7 +116,7 @@ void TLW10_Disp::BuildWidgets() {
   };
   connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
 
-  const std::pair<QObject*, const char*> named[] = {
+  NameControls({
       {RG_Sentaku_Kubun, "RG_Sentaku_Kubun"},
       {StrGrid_Disp, "StrGrid_Disp"},
       {GB_Disp, "GB_Disp"},
@@ -140,8 +131,7 @@ void TLW10_Disp::BuildWidgets() {
       {LW10_Disp_Syuuyaku, "LW10_Disp_Syuuyaku"},
       {LW10_Disp_Export, "LW10_Disp_Export"},
       {BitBtn1, "BitBtn1"},
-  };
-  for (const auto& [object, name] : named) object->setObjectName(QString::fromLatin1(name));
+  });
 }
 
 void TLW10_Disp::BuildDateGroup() {

@@ -26,15 +26,6 @@ const char* const kHeader =
     "　　　　区分　　　　 開始-日付-時間　　 　　        終了-日付-時間　　           "
     "通信時間　　　  度数　　日数";
 
-QPushButton* MakeButton(QWidget* parent, const char* text, QRect geometry,
-                        QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  if (icon != QStyle::SP_CustomBase) button->setIcon(parent->style()->standardIcon(icon));
-  button->setGeometry(geometry);
-  button->setAutoDefault(true);  // a focused button takes Enter itself
-  return button;
-}
-
 }  // namespace
 
 TLW10_Edit::TLW10_Edit(TLW_Main& main, QWidget* parent)
@@ -75,12 +66,15 @@ void TLW10_Edit::BuildWidgets() {
       MakeButton(this, "キャンセル", QRect(384, 398, 100, 28), QStyle::SP_DialogCancelButton);
   BitBtn1 = MakeButton(this, "閉じる(&C)", QRect(503, 398, 100, 28), QStyle::SP_DialogCloseButton);
 
-  const std::pair<QWidget*, const char*> named[] = {
-      {Label1, "Label1"},           {Lst_Data, "Lst_Data"},       {Cmd_Syuusei, "Cmd_Syuusei"},
-      {Cmd_Sakujyo, "Cmd_Sakujyo"}, {Cmd_Touroku, "Cmd_Touroku"}, {Cmd_Cancel, "Cmd_Cancel"},
+  NameControls({
+      {Label1, "Label1"},
+      {Lst_Data, "Lst_Data"},
+      {Cmd_Syuusei, "Cmd_Syuusei"},
+      {Cmd_Sakujyo, "Cmd_Sakujyo"},
+      {Cmd_Touroku, "Cmd_Touroku"},
+      {Cmd_Cancel, "Cmd_Cancel"},
       {BitBtn1, "BitBtn1"},
-  };
-  for (const auto& [widget, name] : named) widget->setObjectName(QString::fromLatin1(name));
+  });
 
   connect(Lst_Data->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &TLW10_Edit::Lst_DataClick);

@@ -5,13 +5,27 @@
 //
 //   SetFormLook(*this, QStringLiteral("Lineward設定"), 443, 365);
 
+#include <QRect>
 #include <QString>
+#include <QStyle>
+#include <initializer_list>
+#include <utility>
 
+class QObject;
+class QPushButton;
 class QWidget;
 
 namespace lw {
 
 void SetFormLook(QWidget& form, const QString& caption, int width, int height,
                  bool buttonFace = true);
+
+// A push button at its designed place, with a stock glyph unless icon is
+// SP_CustomBase; a focused button takes Enter itself.
+QPushButton* MakeButton(QWidget* parent, const char* text, QRect geometry,
+                        QStyle::StandardPixmap icon = QStyle::SP_CustomBase);
+
+// Gives controls their designed names, for tests and the accessibility tree.
+void NameControls(std::initializer_list<std::pair<QObject*, const char*>> named);
 
 }  // namespace lw
