@@ -38,23 +38,11 @@
 #include "main/ui/Fonts.h"
 #include "main/ui/LW_Main_Unit.h"
 #include "main/ui/QtMessageService.h"
+#include "support/ShotKit.h"
 
 namespace {
 
 const char* const kOps[] = {"totals", "fill", "aggregate-all", "aggregate-month"};
-
-class SilentPlayer final : public lw::AlarmPlayer {
- public:
-  void SetFileName(const std::string& p) override { name_ = p; }
-  const std::string& FileName() const override { return name_; }
-  bool Open(std::string&) override { return true; }
-  bool Play(std::string&) override { return true; }
-  void Stop() override {}
-  void Close() override {}
-
- private:
-  std::string name_;
-};
 
 // CPU seconds of this process so far: the machine may be shared, and the wall
 // time then includes waiting for a core.
@@ -110,7 +98,7 @@ int RunOne(int argc, char** argv, const std::string& op, const std::string& fold
   lw::SystemClock clock;
   lw::QtMessageService messages;
   messages.setScripted(true);
-  SilentPlayer player;
+  lw::bench::SilentPlayer player;
   lw::RegOpe reg(folder + "/registry.sqlite3");
   lw::TLW_Main main({clock, messages, player, reg, folder, ""});
   lw::TLW10_Disp disp(main);

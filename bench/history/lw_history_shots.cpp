@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -24,21 +23,9 @@
 #include "main/ui/Fonts.h"
 #include "main/ui/LW_Main_Unit.h"
 #include "main/ui/QtMessageService.h"
+#include "support/ShotKit.h"
 
 namespace {
-
-class SilentPlayer final : public lw::AlarmPlayer {
- public:
-  void SetFileName(const std::string& p) override { name_ = p; }
-  const std::string& FileName() const override { return name_; }
-  bool Open(std::string&) override { return true; }
-  bool Play(std::string&) override { return true; }
-  void Stop() override {}
-  void Close() override {}
-
- private:
-  std::string name_;
-};
 
 std::string Row(const char* kubun, const std::string& start, const std::string& end,
                 const char* tuusin, int units, const char* mark) {
@@ -64,14 +51,6 @@ void WriteSampleLog(const std::string& path) {
   }
 }
 
-void Shot(QWidget* window, const QString& file) {
-  QApplication::processEvents();
-  const int rc =
-      QProcess::execute(QStringLiteral("/usr/bin/import"),
-                        {QStringLiteral("-window"), QString::number(window->winId()), file});
-  std::printf("%s %s\n", rc == 0 ? "wrote" : "FAILED", qPrintable(file));
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -80,15 +59,14 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QString::fromUtf8(lw::kAppTitle));
-  lw::InstallFontSubstitutions();
+  lw::bench::SetUpLikeTheProgram();
   const QString dir = QString::fromLocal8Bit(argv[1]);
   QTemporaryDir data;
   WriteSampleLog(data.filePath(QStringLiteral("LW10.CSV")).toStdString());
 
   lw::ManualClock clock(lw::MakeDateTime(2024, 3, 20, 12, 0, 0));
   lw::QtMessageService messages;
-  SilentPlayer player;
+  lw::bench::SilentPlayer player;
   lw::RegOpe reg(data.filePath(QStringLiteral("registry.sqlite3")).toStdString());
   lw::TLW_Main main({clock, messages, player, reg, data.path().toStdString(), ""});
   main.config().settei().Simebi = 5;  // the calendar month
@@ -106,7 +84,7 @@ int main(int argc, char* argv[]) {
     disp.LW10_Disp_Jikkou->click();
   });
   QTimer::singleShot(1500, [&] {
-    Shot(&disp, dir + "/history.png");
+    lw::bench::TakeShot(dir + "/history.png", disp.winId());
     disp.close();
     main.M_KakinClick();
     disp.RG_Sentaku_Kubun->button(lw::kKongetu)->click();
@@ -114,7 +92,7 @@ int main(int argc, char* argv[]) {
   });
   QTimer::singleShot(2000, [&] { disp.StrGrid_Disp->scrollToBottom(); });
   QTimer::singleShot(3000, [&] {
-    Shot(&disp, dir + "/billing.png");
+    lw::bench::TakeShot(dir + "/billing.png", disp.winId());
     QTimer::singleShot(1000, [&] {
       QWidget* box = QApplication::activeModalWidget();
       if (box == nullptr) {
@@ -122,7 +100,7 @@ int main(int argc, char* argv[]) {
         QApplication::exit(1);
         return;
       }
-      Shot(box, dir + "/syuuyaku-question.png");
+      lw::bench::TakeShot(dir + "/syuuyaku-question.png", box->winId());
       if (auto* question = qobject_cast<QMessageBox*>(box)) {
         question->button(QMessageBox::No)->click();
       }

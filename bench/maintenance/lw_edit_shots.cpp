@@ -8,7 +8,6 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -26,6 +25,7 @@
 #include "main/ui/Fonts.h"
 #include "main/ui/LW_Main_Unit.h"
 #include "main/ui/QtMessageService.h"
+#include "support/ShotKit.h"
 
 namespace {
 
@@ -48,14 +48,6 @@ void WriteSampleLog(const std::string& path) {
   }
 }
 
-void Shot(const QString& file) {
-  QApplication::processEvents();
-  const int rc = QProcess::execute(QStringLiteral("/usr/bin/import"),
-                                   {QStringLiteral("-window"), QStringLiteral("root"), file});
-  std::printf("%s %s\n", rc == 0 ? "wrote" : "FAILED", qPrintable(file));
-  std::fflush(stdout);
-}
-
 void Select(lw::TLW10_Edit& edit, int row) {
   const QModelIndex at = edit.Lst_Data->model()->index(row, 0);
   edit.Lst_Data->selectionModel()->select(at, QItemSelectionModel::ClearAndSelect);
@@ -70,8 +62,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QString::fromUtf8(lw::kAppTitle));
-  lw::InstallFontSubstitutions();
+  lw::bench::SetUpLikeTheProgram();
   const QString dir = QString::fromLocal8Bit(argv[1]);
   QTemporaryDir data;
   WriteSampleLog(data.filePath(QStringLiteral("LW10.CSV")).toStdString());
@@ -106,18 +97,18 @@ int main(int argc, char* argv[]) {
         update.BitBtn1Click();
         Select(edit, 6);
       },
-      [&] { Shot(dir + "/edit-marked.png"); },
+      [&] { lw::bench::TakeShot(dir + "/edit-marked.png"); },
       [&] {
         Select(edit, 2);
         edit.Cmd_SyuuseiClick();
       },
-      [&] { Shot(dir + "/update-connection.png"); },
+      [&] { lw::bench::TakeShot(dir + "/update-connection.png"); },
       [&] {
         update.BitBtn2Click();
         Select(edit, 3);
         edit.Cmd_SyuuseiClick();
       },
-      [&] { Shot(dir + "/update-aggregate.png"); },
+      [&] { lw::bench::TakeShot(dir + "/update-aggregate.png"); },
       [&] { QApplication::quit(); },
   };
   for (std::size_t i = 0; i < steps.size(); ++i) {

@@ -4,7 +4,6 @@
 // Runs in a temporary data folder and configuration store.
 
 #include <QApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "main/ui/LW_Main_Unit.h"
 #include "main/ui/QtMessageService.h"
 #include "report/ui/LW_Graph_Unit.h"
+#include "support/ShotKit.h"
 
 namespace {
 
@@ -48,14 +48,6 @@ void WriteLog(const std::string& path) {
   }
 }
 
-void Shot(QWidget& window, const QString& file) {
-  window.raise();
-  QApplication::processEvents();
-  const int rc = QProcess::execute(QStringLiteral("/usr/bin/import"),
-                                   {QStringLiteral("-window"), QStringLiteral("root"), file});
-  std::printf("%s %s\n", rc == 0 ? "wrote" : "FAILED", qPrintable(file));
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -64,8 +56,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QString::fromUtf8(lw::kAppTitle));
-  lw::InstallFontSubstitutions();
+  lw::bench::SetUpLikeTheProgram();
   const QString dir = QString::fromLocal8Bit(argv[1]);
   QTemporaryDir data;
   WriteLog(data.filePath(QStringLiteral("LW10.CSV")).toStdString());
@@ -85,12 +76,14 @@ int main(int argc, char* argv[]) {
   main.M_GraphClick();
 
   QTimer::singleShot(1500, [&] {
-    Shot(graph, dir + "/chart-plan.png");
+    graph.raise();
+    lw::bench::TakeShot(dir + "/chart-plan.png");
     main.config().settei().II_Plan = 0;
     graph.Reload();
   });
   QTimer::singleShot(3000, [&] {
-    Shot(graph, dir + "/chart-noplan.png");
+    graph.raise();
+    lw::bench::TakeShot(dir + "/chart-noplan.png");
     QApplication::quit();
   });
   return QApplication::exec();

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -27,6 +26,7 @@
 #include "main/ui/Fonts.h"
 #include "main/ui/LW_Main_Unit.h"
 #include "main/ui/QtMessageService.h"
+#include "support/ShotKit.h"
 
 namespace {
 
@@ -37,13 +37,10 @@ double CpuSeconds() {
          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Raised first: a dialog or another window may lie over it.
 void Shot(lw::TLW_Main& main, const QString& file) {
   main.raise();
-  QApplication::processEvents();
-  const int rc = QProcess::execute(QStringLiteral("/usr/bin/import"),
-                                   {QStringLiteral("-window"), QStringLiteral("root"), file});
-  std::printf("%s %s (%s)\n", rc == 0 ? "wrote" : "FAILED", qPrintable(file),
-              qPrintable(main.Label1->text()));
+  lw::bench::TakeShot(file, 0, main.Label1->text());
 }
 
 }  // namespace
@@ -54,8 +51,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QString::fromUtf8(lw::kAppTitle));
-  lw::InstallFontSubstitutions();
+  lw::bench::SetUpLikeTheProgram();
   QTemporaryDir data;
   const QString mode = QString::fromLocal8Bit(argv[1]);
   const QString arg = QString::fromLocal8Bit(argv[2]);
