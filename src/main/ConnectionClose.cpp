@@ -6,12 +6,6 @@
 #include "log/PeriodTotal.h"
 
 namespace lw {
-namespace {
-
-constexpr int kAllowance1200 = 300;
-constexpr int kAllowance3000 = 750;
-
-}  // namespace
 
 std::string Summary_Text(const Kyoutuu_Settei& settei, const std::string& dayMark, Duration total,
                          MsgKind& kind) {
@@ -22,8 +16,7 @@ std::string Summary_Text(const Kyoutuu_Settei& settei, const std::string& dayMar
   if (settei.II_Plan == 0) {
     return settei.Total_Disp ? head + "累計度数は " + units + " 度数です。" : "";
   }
-  // Every plan other than 1200 counts as 3000.
-  const int allowance = settei.II_Plan == 1200 ? kAllowance1200 : kAllowance3000;
+  const std::int32_t allowance = Ii_Plan_Allowance(settei.II_Plan);
   const std::int64_t rest = std::int64_t{allowance} - settei.Total_Dosuu;
   if (rest < 0) {
     kind = MsgKind::Warning;

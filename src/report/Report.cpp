@@ -45,11 +45,6 @@ DateTime DayStart(CivilDate d) { return MakeDateTime(d.year, d.month, d.day); }
 
 }  // namespace
 
-std::int32_t Ii_Plan_Allowance(std::int32_t iiPlan) {
-  if (iiPlan == 0) return 0;
-  return iiPlan == 1200 ? 300 : 750;
-}
-
 PeriodRange Choose_Periods(const PeriodRequest& request, const PeriodCalendar& calendar,
                            CivilDate today) {
   const int current = calendar.IndexOf(today);

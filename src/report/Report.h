@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/DateTime.h"
+#include "config/Kyoutuu_Settei.h"
 #include "report/PeriodCalendar.h"
 #include "report/PeriodFigures.h"
 
@@ -25,10 +26,6 @@ struct ReportSettings {
   std::int32_t Simebi = 0;
   std::int32_t II_Plan = 0;
 };
-
-// The units a plan includes: 0 for no plan, 300 for 1200, 750 for any other
-// (as the month summary counts every plan other than 1200 as 3000).
-std::int32_t Ii_Plan_Allowance(std::int32_t iiPlan);
 
 // Period indices, both included.
 struct PeriodRange {
