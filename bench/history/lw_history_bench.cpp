@@ -30,14 +30,14 @@
 #include "common/Clock.h"
 #include "config/ConfigStore.h"
 #include "config/RegOpe.h"
-#include "config/ui/RadioGroup.h"
+#include "widgets/RadioGroup.h"
 #include "history/ui/DispModel.h"
 #include "history/ui/LW10_Disp_Unit.h"
 #include "log/DataAccess.h"
 #include "log/PeriodTotal.h"
-#include "main/ui/Fonts.h"
-#include "main/ui/LW_Main_Unit.h"
-#include "main/ui/QtMessageService.h"
+#include "widgets/Fonts.h"
+#include "monitor/ui/LW_Main_Unit.h"
+#include "widgets/QtMessageService.h"
 #include "support/ShotKit.h"
 
 namespace {

@@ -18,11 +18,11 @@
 #include "common/Sjis.h"
 #include "config/ConfigStore.h"
 #include "config/RegOpe.h"
-#include "config/ui/RadioGroup.h"
+#include "widgets/RadioGroup.h"
 #include "history/ui/LW10_Disp_Unit.h"
-#include "main/ui/Fonts.h"
-#include "main/ui/LW_Main_Unit.h"
-#include "main/ui/QtMessageService.h"
+#include "widgets/Fonts.h"
+#include "monitor/ui/LW_Main_Unit.h"
+#include "widgets/QtMessageService.h"
 #include "support/ShotKit.h"
 
 namespace {

@@ -21,10 +21,10 @@
 #include "config/ProgramFiles.h"
 #include "history/ui/LW10_Edit_Unit.h"
 #include "history/ui/LW10_Update_Unit.h"
-#include "main/alarm/SdlAlarmPlayer.h"
-#include "main/ui/Fonts.h"
-#include "main/ui/LW_Main_Unit.h"
-#include "main/ui/QtMessageService.h"
+#include "monitor/alarm/SdlAlarmPlayer.h"
+#include "widgets/Fonts.h"
+#include "monitor/ui/LW_Main_Unit.h"
+#include "widgets/QtMessageService.h"
 #include "support/ShotKit.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "main/alarm/SdlAlarmPlayer.h"
+#include "monitor/alarm/SdlAlarmPlayer.h"
 #include "sound_files.h"
 
 namespace {

@@ -11,10 +11,10 @@
 
 #include "common/Clock.h"
 #include "config/ConfigStore.h"
-#include "main/alarm/SdlAlarmPlayer.h"
-#include "main/ui/Fonts.h"
-#include "main/ui/LW_Main_Unit.h"
-#include "main/ui/QtMessageService.h"
+#include "monitor/alarm/SdlAlarmPlayer.h"
+#include "widgets/Fonts.h"
+#include "monitor/ui/LW_Main_Unit.h"
+#include "widgets/QtMessageService.h"
 #include "report/ui/LW_Graph_Unit.h"
 #include "support/ShotKit.h"
 

@@ -11,7 +11,7 @@
 
 #include "common/Clock.h"
 #include "config/RegOpe.h"
-#include "report/RunCommand.h"
+#include "cli/RunCommand.h"
 
 int main(int argc, char** argv) {
   if (argc < 3 || std::string(argv[1]) != "report") {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "common/MessageService.h"
-#include "main/ui/Fonts.h"
+#include "widgets/Fonts.h"
 
 namespace lw::bench {
 

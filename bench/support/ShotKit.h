@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <string>
 
-#include "main/AlarmPlayer.h"
+#include "monitor/AlarmPlayer.h"
 
 namespace lw::bench {
 

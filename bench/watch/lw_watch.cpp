@@ -21,11 +21,11 @@
 #include "config/ConfigStore.h"
 #include "config/ProgramFiles.h"
 #include "config/ui/LW_Settei_Unit.h"
-#include "main/alarm/SdlAlarmPlayer.h"
-#include "main/ui/DesktopExtras.h"
-#include "main/ui/Fonts.h"
-#include "main/ui/LW_Main_Unit.h"
-#include "main/ui/QtMessageService.h"
+#include "monitor/alarm/SdlAlarmPlayer.h"
+#include "shell/DesktopExtras.h"
+#include "widgets/Fonts.h"
+#include "monitor/ui/LW_Main_Unit.h"
+#include "widgets/QtMessageService.h"
 #include "support/ShotKit.h"
 
 namespace {

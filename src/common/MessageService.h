@@ -6,13 +6,13 @@
 
 #include <string>
 
+#include "common/Version.h"
+
 namespace lw {
 
 enum class MsgKind { Information, Warning, Error, Confirmation };
 enum class MsgButtons { Ok, YesNo };
 enum class MsgResult { Ok, Yes, No };
-
-inline constexpr const char* kAppTitle = "Lineward1.4";
 
 class MessageService {
  public:

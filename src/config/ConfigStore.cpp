@@ -8,15 +8,17 @@
 
 #include "common/ErrnoText.h"
 #include "common/Sjis.h"
+#include "common/Version.h"
 #include "config/LogUpgrade.h"
 #include "log/DataAccess.h"
 
 namespace lw {
 namespace {
 
-constexpr const char* kVersion = "1.4";
-constexpr const char* kRepairText =
-    "Lineward Version 1.4 の REGISTORY が異常です。\r\n今すぐ　REGISTORY　を修復しますか？";
+std::string RepairText() {
+  return std::string("Lineward Version ") + kVersion +
+         " の REGISTORY が異常です。\r\n今すぐ　REGISTORY　を修復しますか？";
+}
 
 // The window positions, in the one order every load, save and repair uses.
 constexpr struct {
@@ -88,7 +90,7 @@ bool ConfigStore::OpenSubkey(const char* subkey, BusyStep step) {
 }
 
 void ConfigStore::Repair_Question() {
-  if (messages_.MessageDlg(kRepairText, MsgKind::Error, MsgButtons::YesNo) == MsgResult::Yes) {
+  if (messages_.MessageDlg(RepairText(), MsgKind::Error, MsgButtons::YesNo) == MsgResult::Yes) {
     Registry_Repair();
   }
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "history/DispGrid.h"
-#include "report/CsvExport.h"
+#include "history/CsvExport.h"
 
 namespace lw {
 

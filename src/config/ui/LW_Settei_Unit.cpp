@@ -18,12 +18,11 @@
 
 #include "common/AppError.h"
 #include "common/Sjis.h"
-#include "config/ui/RadioGroup.h"
+#include "widgets/RadioGroup.h"
 #include "log/DataAccess.h"
 #include "log/PeriodTotal.h"
-#include "main/ui/ActionGuard.h"
-#include "main/ui/FormLook.h"
-#include "main/ui/LW_Main_Unit.h"
+#include "widgets/ActionGuard.h"
+#include "widgets/FormLook.h"
 
 namespace lw {
 namespace {
@@ -118,15 +117,15 @@ std::unique_ptr<QFileDialog> MakeSoundFileDialog(QWidget* owner, const QString& 
   return dialog;
 }
 
-TLW_Settei::TLW_Settei(TLW_Main& main, QWidget* parent)
+TLW_Settei::TLW_Settei(const AppContext& context, Monitor& monitor, AlarmPlayer& player,
+                       QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      main_(main),
-      config_(main.config()),
-      monitor_(main.monitor()),
-      period_(main.period()),
-      player_(main.services().player),
-      clock_(main.services().clock),
-      messages_(main.services().messages) {
+      config_(context.config),
+      monitor_(monitor),
+      period_(context.period),
+      player_(player),
+      clock_(context.clock),
+      messages_(context.messages) {
   OpenDialog1 = [](QWidget* owner, const QString& filter) {
     const std::unique_ptr<QFileDialog> dialog = MakeSoundFileDialog(owner, filter);
     return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
@@ -551,7 +550,13 @@ void TLW_Settei::FormClose() {
   config_.windows().Settei_Form_X = x();
   config_.windows().Settei_Form_Y = y();
   config_.Window_Config_Save();
-  main_.setEnabled(true);
+  emit Closed();
+}
+
+void TLW_Settei::Open() {
+  move(config_.windows().Settei_Form_X, config_.windows().Settei_Form_Y);
+  show();
+  raise();
 }
 
 void TLW_Settei::closeEvent(QCloseEvent* event) {

@@ -12,10 +12,11 @@
 
 #include "common/Clock.h"
 #include "common/MessageService.h"
+#include "config/AppContext.h"
 #include "config/ConfigStore.h"
 #include "log/KakinKikan.h"
-#include "main/AlarmPlayer.h"
-#include "main/Monitor.h"
+#include "monitor/AlarmPlayer.h"
+#include "monitor/Monitor.h"
 
 class QCheckBox;
 class QComboBox;
@@ -29,7 +30,6 @@ class QRadioButton;
 namespace lw {
 
 class RadioGroup;
-class TLW_Main;
 
 // The open-file dialog of 参照: filter is "caption (*.ext);;..." and the
 // list shows the captions alone, exactly as written.
@@ -41,7 +41,8 @@ class TLW_Settei : public QWidget {
  public:
   // Must not be a child of the main window: the main window disables itself
   // while this one is open.
-  explicit TLW_Settei(TLW_Main& main, QWidget* parent = nullptr);
+  TLW_Settei(const AppContext& context, Monitor& monitor, AlarmPlayer& player,
+             QWidget* parent = nullptr);
 
   // The controls as last filled or saved; buttons light up when they differ.
   struct Kijun {
@@ -93,7 +94,13 @@ class TLW_Settei : public QWidget {
   QPushButton* Cmd_Cancel = nullptr;
   QPushButton* Cmd_Close = nullptr;
 
+ signals:
+  // Closed by 閉じる or the close box; the main window waits for this.
+  void Closed();
+
  public slots:
+  // At its stored place, shown and raised.
+  void Open();
   void RG_Setuzoku_KansiClick();
   void RG_SoundClick();
   void Txt_Connect_TimeChange();
@@ -124,7 +131,6 @@ class TLW_Settei : public QWidget {
   void SetPlan(int iiPlan);
   static void ClearRadio(QRadioButton* button);
 
-  TLW_Main& main_;
   ConfigStore& config_;
   Monitor& monitor_;
   BillingPeriod& period_;

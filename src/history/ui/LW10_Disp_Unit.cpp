@@ -17,13 +17,12 @@
 #include <QTableView>
 
 #include "common/Sjis.h"
-#include "config/ui/RadioGroup.h"
+#include "widgets/RadioGroup.h"
 #include "history/DispExport.h"
 #include "history/ui/DispModel.h"
 #include "log/DataAccess.h"
-#include "main/ui/ActionGuard.h"
-#include "main/ui/FormLook.h"
-#include "main/ui/LW_Main_Unit.h"
+#include "widgets/ActionGuard.h"
+#include "widgets/FormLook.h"
 
 namespace lw {
 namespace {
@@ -70,13 +69,13 @@ std::string Cp932Of(const QLineEdit* edit) { return FromUtf8(edit->text().toStdS
 
 }  // namespace
 
-TLW10_Disp::TLW10_Disp(TLW_Main& main, QWidget* parent)
+TLW10_Disp::TLW10_Disp(const AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      config_(main.config()),
-      period_(main.period()),
-      clock_(main.services().clock),
-      messages_(main.services().messages) {
+      config_(context.config),
+      period_(context.period),
+      clock_(context.clock),
+      messages_(context.messages) {
   BuildWidgets();
   // Set_Kakin_Kikan reaches this window wherever it runs, shown or hidden.
   period_.Subscribe([self = QPointer<TLW10_Disp>(this)](const Kakin_Kikan& kikan) {

@@ -5,8 +5,7 @@
 // after the settings dialog and then only shown and hidden; while hidden it
 // still shows each new billing period in its date edits.
 //
-//   TLW10_Disp disp(main);        // subscribes to the main window's period
-//   main.setDispWindow(&disp);
+//   TLW10_Disp disp(context);     // subscribes to the program's billing period
 //   disp.Open(kDispBilling);      // what the menu command 課金情報集計 does
 //
 // The choice of rows, the sums and the texts of the rows are the core's
@@ -19,6 +18,7 @@
 
 #include "common/Clock.h"
 #include "common/MessageService.h"
+#include "config/AppContext.h"
 #include "config/ConfigStore.h"
 #include "history/DateEdits.h"
 #include "history/Fill_Grid.h"
@@ -34,7 +34,6 @@ namespace lw {
 
 class DispModel;
 class RadioGroup;
-class TLW_Main;
 
 class TLW10_Disp : public QWidget {
   Q_OBJECT
@@ -42,7 +41,7 @@ class TLW10_Disp : public QWidget {
  public:
   // Not a child of the main window: that one is disabled while the settings
   // dialog is open, and this one stays usable meanwhile.
-  explicit TLW10_Disp(TLW_Main& main, QWidget* parent = nullptr);
+  explicit TLW10_Disp(const AppContext& context, QWidget* parent = nullptr);
   ~TLW10_Disp() override;
 
   // The menu commands: place the window at its saved position, set the mode,

@@ -9,10 +9,8 @@
 #include <QStyle>
 
 #include "history/ui/Edit_Model.h"
-#include "history/ui/LW10_Update_Unit.h"
-#include "main/ui/ActionGuard.h"
-#include "main/ui/FormLook.h"
-#include "main/ui/LW_Main_Unit.h"
+#include "widgets/ActionGuard.h"
+#include "widgets/FormLook.h"
 
 namespace lw {
 namespace {
@@ -28,17 +26,24 @@ const char* const kHeader =
 
 }  // namespace
 
-TLW10_Edit::TLW10_Edit(TLW_Main& main, QWidget* parent)
+TLW10_Edit::TLW10_Edit(const AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      config_(main.config()),
-      messages_(main.services().messages),
-      list_(main.services().dataFolder) {
+      config_(context.config),
+      messages_(context.messages),
+      list_(context.config.Data_Folder()) {
   BuildWidgets();
   Render_Buttons();
 }
 
 TLW10_Edit::~TLW10_Edit() = default;
+
+void TLW10_Edit::Open() {
+  move(config_.windows().Edit_Form_X, config_.windows().Edit_Form_Y);
+  show();
+  raise();
+  activateWindow();
+}
 
 void TLW10_Edit::BuildWidgets() {
   SetFormLook(*this, QStringLiteral("ログ実績データ修正・削除"), kWidth, kHeight);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "common/MessageService.h"
+#include "config/AppContext.h"
 #include "config/ConfigStore.h"
 #include "history/Edit_List.h"
 
@@ -18,18 +19,19 @@ class QPushButton;
 namespace lw {
 
 class Edit_Model;
-class TLW_Main;
-class TLW10_Update;
 
 class TLW10_Edit : public QWidget {
   Q_OBJECT
 
  public:
   // Not a child of another window: the correction dialog disables this one.
-  explicit TLW10_Edit(TLW_Main& main, QWidget* parent = nullptr);
+  explicit TLW10_Edit(const AppContext& context, QWidget* parent = nullptr);
   ~TLW10_Edit() override;
 
-  void setUpdateWindow(TLW10_Update* window) { updateWindow_ = window; }
+  // The correction dialog, shown by 修正 over this list.
+  void setUpdateWindow(QWidget* window) { updateWindow_ = window; }
+  // The menu command: at its stored place, shown, raised and active.
+  void Open();
 
   Edit_List& list() { return list_; }
   MessageService& messages() { return messages_; }
@@ -71,7 +73,7 @@ class TLW10_Edit : public QWidget {
   MessageService& messages_;
   Edit_List list_;
   Edit_Model* model_ = nullptr;
-  TLW10_Update* updateWindow_ = nullptr;
+  QWidget* updateWindow_ = nullptr;
 };
 
 }  // namespace lw

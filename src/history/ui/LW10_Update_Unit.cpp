@@ -13,10 +13,9 @@
 
 #include "common/Sjis.h"
 #include "history/ui/Edit_Model.h"
-#include "history/ui/LW10_Edit_Unit.h"
 #include "log/PeriodTotal.h"
-#include "main/ui/ActionGuard.h"
-#include "main/ui/FormLook.h"
+#include "widgets/ActionGuard.h"
+#include "widgets/FormLook.h"
 
 namespace lw {
 namespace {
@@ -39,11 +38,11 @@ QLineEdit* MakeEdit(QWidget* parent, QRect geometry, const char* name) {
 
 }  // namespace
 
-TLW10_Update::TLW10_Update(TLW10_Edit& edit, QWidget* parent)
+TLW10_Update::TLW10_Update(Edit_List& list, MessageService& messages, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      edit_(edit),
-      messages_(edit.messages()) {
+      list_(list),
+      messages_(messages) {
   BuildWidgets();
 }
 
@@ -105,7 +104,7 @@ void TLW10_Update::showEvent(QShowEvent* event) {
 
 void TLW10_Update::FormShow() {
   closing_ = false;
-  const Update_Data& u = edit_.list().update();
+  const Update_Data& u = list_.update();
   const Update_Show show = Update_FormShow(u);
   Lbl_Kubun->setText(Cp932ToQString(show.Lbl_Kubun));
   for (QLineEdit* e : {S_Date, S_Time, E_Date, E_Time}) e->setEnabled(show.Dates_Enabled);
@@ -184,8 +183,8 @@ void TLW10_Update::BitBtn1Click() {
     for (int i = 0; i < kUpdateFields; ++i) {
       texts[static_cast<std::size_t>(i)] = Stored_Text(static_cast<Update_Field>(i));
     }
-    const std::size_t row = edit_.list().Update_Commit(texts, Nisuu_Text());
-    edit_.Update_Committed(row);
+    const std::size_t row = list_.Update_Commit(texts, Nisuu_Text());
+    emit Committed(row);
   });
   if (done) close();
 }
@@ -194,7 +193,7 @@ void TLW10_Update::BitBtn2Click() { close(); }
 
 void TLW10_Update::closeEvent(QCloseEvent* event) {
   closing_ = true;
-  edit_.Update_Closed();
+  emit Closed();
   event->accept();
 }
 

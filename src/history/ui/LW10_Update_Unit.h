@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <array>
 
+#include "history/Edit_List.h"
 #include "history/Update_Data.h"
 
 class QComboBox;
@@ -23,14 +24,13 @@ class QPushButton;
 namespace lw {
 
 class MessageService;
-class TLW10_Edit;
 
 class TLW10_Update : public QWidget {
   Q_OBJECT
 
  public:
   // Not a child of the maintenance window, which is disabled while this is open.
-  explicit TLW10_Update(TLW10_Edit& edit, QWidget* parent = nullptr);
+  TLW10_Update(Edit_List& list, MessageService& messages, QWidget* parent = nullptr);
 
   QLabel* Label1 = nullptr;
   QLabel* Lbl_Kubun = nullptr;
@@ -44,6 +44,11 @@ class TLW10_Update : public QWidget {
   QLabel* Label2 = nullptr;
   QPushButton* BitBtn1 = nullptr;
   QPushButton* BitBtn2 = nullptr;
+
+ signals:
+  // 修正 changed this row of the list; the dialog closed (after either way out).
+  void Committed(std::size_t row);
+  void Closed();
 
  public slots:
   void BitBtn1Click();
@@ -70,7 +75,7 @@ class TLW10_Update : public QWidget {
   std::string Stored_Text(Update_Field field) const;
   std::string Nisuu_Text() const;
 
-  TLW10_Edit& edit_;
+  Edit_List& list_;
   MessageService& messages_;
   Update_Texts shownBytes_;                   // Shown_Text as CP932
   std::array<QString, kUpdateFields> shown_;  // Shown_Text as the edits show it

@@ -16,8 +16,7 @@
 #include <algorithm>
 
 #include "common/AppError.h"
-#include "main/ui/ActionGuard.h"
-#include "main/ui/LW_Main_Unit.h"
+#include "widgets/ActionGuard.h"
 
 namespace lw {
 namespace {
@@ -30,7 +29,8 @@ QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 }  // namespace
 
-TLW_Graph::TLW_Graph(TLW_Main& main, QWidget* parent) : QWidget(parent), main_(main) {
+TLW_Graph::TLW_Graph(const AppContext& context, QWidget* parent)
+    : QWidget(parent), context_(context) {
   setWindowTitle(QStringLiteral("度数グラフ"));
   resize(780, 480);
   auto* layout = new QVBoxLayout(this);
@@ -42,16 +42,22 @@ TLW_Graph::TLW_Graph(TLW_Main& main, QWidget* parent) : QWidget(parent), main_(m
   Lbl_Hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   layout->addWidget(Lbl_Hint);
   // The listener may outlive this window in tests; it looks first.
-  main_.period().Subscribe([self = QPointer<TLW_Graph>(this)](const Kakin_Kikan&) {
+  context_.period.Subscribe([self = QPointer<TLW_Graph>(this)](const Kakin_Kikan&) {
     if (self) self->PeriodSet();
   });
 }
 
+void TLW_Graph::Open() {
+  show();
+  raise();
+  activateWindow();
+}
+
 void TLW_Graph::Reload() {
-  const Kyoutuu_Settei& s = main_.config().settei();
+  const Kyoutuu_Settei& s = context_.config.settei();
   try {
-    data_ = Load_Chart_Data(main_.config().Data_Folder(), {s.Simebi, s.II_Plan},
-                            main_.services().clock.Now());
+    data_ = Load_Chart_Data(context_.config.Data_Folder(), {s.Simebi, s.II_Plan},
+                            context_.clock.Now());
     hint_ = QStringLiteral("棒にマウスを乗せると、その期間の数字が出ます。");
   } catch (const AppError& e) {
     data_ = ChartData{};
@@ -137,7 +143,7 @@ void TLW_Graph::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // After the show, so that an error box stands in front of the window.
   QTimer::singleShot(0, this,
-                     [this] { RunAction(main_.services().messages, [this] { Reload(); }); });
+                     [this] { RunAction(context_.messages, [this] { Reload(); }); });
 }
 
 void TLW_Graph::PeriodSet() {

@@ -4,11 +4,13 @@
 // allowance as a line, and a bar's figures when the mouse is over it. The
 // figures come from ChartData; this window only draws them.
 //
-// Created once after the main window; shown by its 表示 menu, hidden when
+// Created once at start-up; shown by the main window's 表示 menu, hidden when
 // closed. It reads the log each time it is shown, and again when the billing
 // period is set (a connection closed, the settings saved) while it is open.
 
 #include <QWidget>
+
+#include "config/AppContext.h"
 
 #include "report/ChartData.h"
 
@@ -20,13 +22,14 @@ class QStackedBarSeries;
 
 namespace lw {
 
-class TLW_Main;
-
 class TLW_Graph : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TLW_Graph(TLW_Main& main, QWidget* parent = nullptr);
+  explicit TLW_Graph(const AppContext& context, QWidget* parent = nullptr);
+
+  // The menu command: shown, raised and active.
+  void Open();
 
   // Reads the log with the current settings and clock and draws it; AppError
   // as the log's readers, after drawing an empty chart with the reason below.
@@ -53,7 +56,7 @@ class TLW_Graph : public QWidget {
   void ShowHint();
   void PeriodSet();
 
-  TLW_Main& main_;
+  AppContext context_;
   ChartData data_;
   QString hint_;
   bool reloadQueued_ = false;

@@ -1,0 +1,17 @@
+#pragma once
+// lineward import-reg FILE: the Windows version's settings from a regedit
+// export into the settings store (see config/RegImport.h). Prints every value
+// taken and every one left out with the reason. Exit code 0 when at least one
+// value was stored, 1 when none could be or the file or store failed, 2 on a
+// wrong command line.
+
+#include <string>
+#include <vector>
+
+#include "cli/RunCommand.h"
+
+namespace lw {
+
+int Run_Import_Reg(const std::vector<std::string>& args, const CommandEnv& env);
+
+}  // namespace lw

@@ -1,0 +1,28 @@
+#pragma once
+// lineward report: the table of the billing periods, or the same as JSON.
+//
+//   lineward report                      the last 12 periods up to the current one
+//   lineward report --periods 24         the last 24
+//   lineward report --from 2023-04 --to 2024-03-10 --json
+//
+// Reads Simebi and II_Plan from the settings store (the defaults of a first
+// start when it holds no configuration yet, with a note) and LW10.CSV from the
+// data folder; writes nothing. Exit code 0, 1 on an unreadable log or store
+// (message on the error stream), 2 on a wrong command line.
+
+#include <string>
+#include <vector>
+
+#include "report/Report.h"
+#include "cli/RunCommand.h"
+
+namespace lw {
+
+int Run_Report(const std::vector<std::string>& args, const CommandEnv& env);
+
+// The two settings as the store holds them; found is false when it holds no
+// configuration. Never creates or changes the store.
+ReportSettings Read_Report_Settings(const std::string& registryPath, std::ostream& err,
+                                    bool& found);
+
+}  // namespace lw

@@ -1,3 +1,0 @@
-#include "main/ui/LinewardApp.h"
-
-int main(int argc, char* argv[]) { return lw::LW14(argc, argv); }

@@ -1,0 +1,54 @@
+#include "shell/LinewardApp.h"
+
+#include <QApplication>
+
+#include "common/AppError.h"
+#include "common/Clock.h"
+#include "config/ConfigStore.h"
+#include "config/ProgramFiles.h"
+#include "config/RegOpe.h"
+#include "config/DataFolder.h"
+#include "monitor/alarm/SdlAlarmPlayer.h"
+#include "shell/CommandLine.h"
+#include "shell/DesktopExtras.h"
+#include "shell/ProgramWindows.h"
+#include "widgets/Fonts.h"
+#include "monitor/ui/LW_Main_Unit.h"
+#include "widgets/QtMessageService.h"
+#include "cli/RunCommand.h"
+
+namespace lw {
+
+int LW14(int argc, char* argv[]) {
+  // Commands need no display: they run before any window system is touched.
+  if (const int code = RunCommand(argc, argv); code >= 0) return code;
+  if (const auto answered = AnswerCommandLine(argc, argv)) return *answered;
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
+  InstallFontSubstitutions();
+
+  SystemClock clock;
+  QtMessageService messages;
+  SdlAlarmPlayer player;
+  RegOpe reg(DefaultRegistryPath());
+  std::string dataFolder;
+  try {
+    dataFolder = CurrentDataFolder();
+  } catch (const AppError& e) {
+    messages.ShowError(e.what());
+    return 1;
+  }
+  const MainServices services{clock, messages,   player,
+                              reg,   dataFolder, ProgramAlarmSound(RunningExecutable())};
+
+  TLW_Main main(services);
+  if (!main.startupOk()) return 1;
+  messages.setParent(&main);
+  ProgramWindows windows(main, player);
+  DesktopExtras extras(main);
+  main.show();
+  extras.OfferUnfinished();
+  return QApplication::exec();
+}
+
+}  // namespace lw

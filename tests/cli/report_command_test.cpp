@@ -1,0 +1,195 @@
+// The commands as a user runs them: what they print, where, and their exit
+// codes, on a store and data folder of their own.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "common/RecordingMessageService.h"
+#include "common/Sjis.h"
+#include "config/ConfigStore.h"
+#include "log/DataAccess.h"
+#include "cli/RunCommand.h"
+#include "support/TestFiles.h"
+
+namespace lw {
+namespace {
+
+struct CommandFixture {
+  test::TempDir dir;
+  ManualClock clock{MakeDateTime(2025, 1, 3, 12, 0, 0)};
+  std::ostringstream out;
+  std::ostringstream err;
+
+  std::string store() const { return dir.File("registry.sqlite3"); }
+  int Run(const std::vector<std::string>& args) {
+    out.str({});
+    err.str({});
+    return RunCommandWith(args, {clock, out, err, dir.path(), store()});
+  }
+  void Settings(std::int32_t simebi, std::int32_t iiPlan) {
+    RecordingMessageService messages;
+    RegOpe reg(store());
+    ConfigStore config(reg, messages, dir.path(), "");
+    config.Choose_Reg_Base();
+    config.Registry_Repair();
+    config.settei().Simebi = simebi;
+    config.settei().II_Plan = iiPlan;
+    config.Settei_Save();
+  }
+};
+
+std::string Row(const char* kind, const char* start, const char* tuusin, const char* units) {
+  return std::string("\"") + kind + "\",\"" + start + "\",\"" + start + "\",\"" + tuusin + "\",\"" +
+         units + "\",\"\x81\x40\"\r\n";
+}
+
+TEST(Commands, OnlyTheirNamesAreCommands) {
+  CommandFixture f;
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {"--version"}, {"reports"}, {"-platform", "offscreen"}}) {
+    EXPECT_EQ(f.Run(args), -1);
+  }
+  EXPECT_TRUE(f.out.str().empty());
+}
+
+TEST(Commands, ReportReadsTheStoreAndTheLog) {
+  CommandFixture f;
+  f.Settings(0, 1200);
+  test::WriteFile(LogPath(f.dir.path()), Row("1", "20241231 23:50:00", "00:30:00", "10") +
+                                             Row("9", "20241200 00:00:00", "01:00:00", "5"));
+  ASSERT_EQ(f.Run({"report", "--periods", "2"}), 0) << f.err.str();
+  EXPECT_EQ(f.out.str(),
+            "2025-01-03 現在　締め日 5 日　ｉ・アイプラン 1200（300 度）\n"
+            "期間                    度数  通信時間  接続  集約\n"
+            "2024-11-06～2024-12-05     0   0:00:00     0     0\n"
+            "2024-12-06～2025-01-05    15   1:30:00     1     1  "
+            "← 今期: 残り 3 日、ｉ・アイプラン残り 285 度\n");
+  EXPECT_EQ(f.err.str(), "");
+
+  ASSERT_EQ(f.Run({"report", "--json", "--from=2024-12-06", "--to", "2024-12"}), 0);
+  EXPECT_NE(f.out.str().find("\"periods\": [\n    {\"start\": \"2024-12-06\", \"end\": "
+                             "\"2025-01-05\", \"units\": 15, \"seconds\": 5400"),
+            std::string::npos)
+      << f.out.str();
+}
+
+TEST(Commands, ReportWithoutSettingsUsesTheFirstStartsAndCreatesNothing) {
+  CommandFixture f;
+  test::WriteFile(LogPath(f.dir.path()), "");
+  ASSERT_EQ(f.Run({"report", "-n", "1"}), 0);
+  EXPECT_EQ(f.out.str(),
+            "2025-01-03 現在　締め日 5 日　ｉ・アイプランなし\n"
+            "期間                    度数  通信時間  接続  集約\n"
+            "2024-12-06～2025-01-05     0   0:00:00     0     0  ← 今期: 残り 3 日\n");
+  EXPECT_EQ(f.err.str(),
+            "lineward report: 設定がまだないため、締め日 5 日・ｉ・アイプランなしで集計します。\n");
+  EXPECT_FALSE(test::Exists(f.store()));
+}
+
+TEST(Commands, ReportFailuresAndTheirExitCodes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::int32_t simebi;
+    const char* log;  // nullptr: none
+    int code;
+    std::string err;  // the first line of the error stream
+  };
+  const std::string bad = Row("1", "20241231 23:50:00", "00:30:00", "1") +
+                          Row("1", "20241231 23:55:00", "00:30:00", "x");
+  const Case cases[] = {
+      {"no log",
+       {"report"},
+       0,
+       nullptr,
+       1,
+       "lineward report: {dir}/LW10.CSVファイルのOPENに失敗しました。"},
+      {"damaged log",
+       {"report"},
+       0,
+       bad.c_str(),
+       1,
+       "lineward report: {dir}/LW10.CSV の 2 行目: 5 "
+       "番目の項目（度数）「x」は数値ではありません。"
+       "この行は「実績修正・削除」で修正または削除できます。"},
+      {"closing day setting 31",
+       {"report"},
+       31,
+       "",
+       1,
+       "lineward report: 締め日の設定（31）が正しくありません。"},
+      {"unknown option",
+       {"report", "--month"},
+       0,
+       "",
+       2,
+       "lineward report: 「--month」は使えないオプションです。"},
+      {"periods not a number",
+       {"report", "--periods", "x"},
+       0,
+       "",
+       2,
+       "lineward report: --periods は 1～9999 の数でなければなりません。"},
+      {"missing value",
+       {"report", "--from"},
+       0,
+       "",
+       2,
+       "lineward report: --from に値がありません。"},
+      {"a day that is not",
+       {"report", "--to", "2024-02-30"},
+       0,
+       "",
+       2,
+       "lineward report: --to の「2024-02-30」は YYYY-MM か YYYY-MM-DD の日付ではありません。"},
+  };
+  for (const Case& c : cases) {
+    CommandFixture f;
+    f.Settings(c.simebi, 0);
+    if (c.log != nullptr) {
+      test::WriteFile(LogPath(f.dir.path()), c.log);
+    } else {
+      std::remove(LogPath(f.dir.path()).c_str());  // the repair made an empty one
+    }
+    EXPECT_EQ(f.Run(c.args), c.code) << c.name;
+    std::string expected = c.err;
+    if (const auto at = expected.find("{dir}"); at != std::string::npos) {
+      expected.replace(at, 5, f.dir.path());
+    }
+    EXPECT_EQ(f.err.str().substr(0, f.err.str().find('\n')), expected) << c.name;
+    EXPECT_EQ(f.out.str(), "") << c.name;
+  }
+}
+
+TEST(Commands, ImportRegReportsWhatItTookAndLeftOut) {
+  CommandFixture f;
+  const std::string reg = f.dir.File("lw10.reg");
+  test::WriteFile(reg,
+                  FromUtf8("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\EXECUTE]\r\n"
+                           "\"Simebi\"=dword:00000002\r\n\"II_Plan\"=\"3000\"\r\n"));
+  ASSERT_EQ(f.Run({"import-reg", reg}), 0) << f.err.str();
+  EXPECT_EQ(f.out.str(), "取り込んだ値 1 個（" + f.store() +
+                             "）\n"
+                             "  EXECUTE\\Simebi = 2\n"
+                             "取り込まなかったもの 1 個\n"
+                             "  5 行目 [HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\EXECUTE] "
+                             "\"II_Plan\": 数値（dword）のはずが文字列です。\n");
+  // The report now closes on the 15th.
+  ASSERT_EQ(f.Run({"report", "-n", "1", "--json"}), 0) << f.err.str();
+  EXPECT_NE(f.out.str().find("\"start\": \"2024-12-16\", \"end\": \"2025-01-15\""),
+            std::string::npos);
+
+  test::WriteFile(reg, "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n\"A\"=\"b\"\r\n");
+  EXPECT_EQ(f.Run({"import-reg", reg}), 1);
+  EXPECT_EQ(f.err.str(), "lineward import-reg: " + reg + " に取り込める値がありませんでした。\n");
+  EXPECT_EQ(f.Run({"import-reg", f.dir.File("none.reg")}), 1);
+  EXPECT_EQ(f.err.str(), "lineward import-reg: " + f.dir.File("none.reg") + " を開けません。\n");
+  EXPECT_EQ(f.Run({"import-reg"}), 2);
+  EXPECT_EQ(f.Run({"import-reg", reg, reg}), 2);
+}
+
+}  // namespace
+}  // namespace lw

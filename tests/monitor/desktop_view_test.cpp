@@ -1,0 +1,105 @@
+// The tray's look and the red-unit notice, on a clock that stands still.
+#include <gtest/gtest.h>
+
+#include "common/Clock.h"
+#include "common/RecordingMessageService.h"
+#include "monitor/DesktopView.h"
+
+namespace lw {
+namespace {
+
+class SilentPlayer final : public AlarmPlayer {
+ public:
+  void SetFileName(const std::string& p) override { file_ = p; }
+  const std::string& FileName() const override { return file_; }
+  bool Open(std::string&) override { return true; }
+  bool Play(std::string&) override { return true; }
+  void Stop() override {}
+  void Close() override {}
+
+ private:
+  std::string file_;
+};
+
+struct Rig {
+  Rig() {
+    settei.Connect_Time = 10;
+    settei.Disconnect_Time = 20;
+    settei.Yen10_Time = 3;
+  }
+  void Tick() {
+    clock.Advance(kTimer1Interval);
+    monitor.Timer1Timer();
+  }
+  ManualClock clock{MakeDateTime(2024, 3, 10, 14, 0, 0)};
+  Kyoutuu_Settei settei;
+  SilentPlayer player;
+  RecordingMessageService messages;
+  Monitor monitor{clock, settei, player, messages};
+};
+
+TEST(TrayView, IdleTheProgramWatchingTheWindowsColourTimeAndUnits) {
+  Rig rig;
+  Tray_View idle = TrayViewOf(rig.monitor);
+  EXPECT_FALSE(idle.watching);
+  EXPECT_EQ(idle.tooltip, "Lineward1.4");
+  EXPECT_EQ(idle.startStop, "通信監視　スタート！！");
+  EXPECT_TRUE(idle.quitEnabled);
+
+  rig.monitor.Start();
+  rig.Tick();
+  Tray_View first = TrayViewOf(rig.monitor);
+  EXPECT_TRUE(first.watching);
+  EXPECT_EQ(first.color, WindowColor::Green);
+  EXPECT_EQ(first.tooltip, "Lineward1.4\n残り 0:03:09　1 度数");
+  EXPECT_EQ(first.startStop, "通信監視　ストップ！！");
+  EXPECT_FALSE(first.quitEnabled);
+
+  for (int i = 0; i < 150; ++i) rig.Tick();  // 39 s left
+  EXPECT_EQ(TrayViewOf(rig.monitor).color, WindowColor::Yellow);
+  EXPECT_EQ(TrayViewOf(rig.monitor).tooltip, "Lineward1.4\n残り 0:00:39　1 度数");
+
+  // Counting up (しない): the connection time, no units.
+  Rig lan;
+  lan.monitor.Kansi_Choice = 1;
+  lan.monitor.Start();
+  for (int i = 0; i < 5; ++i) lan.Tick();
+  EXPECT_EQ(TrayViewOf(lan.monitor).tooltip, "Lineward1.4\n通信時間 0:00:05");
+}
+
+TEST(RedNotice, OnceAtTheFirstRedTickOfEachUnit) {
+  Rig rig;
+  RedNotice notice;
+  rig.monitor.Start();
+  std::vector<std::pair<int, Desktop_Notice>> shown;
+  for (int tick = 1; tick <= 2 * 190; ++tick) {
+    rig.Tick();
+    if (auto n = notice.Observe(rig.monitor)) shown.emplace_back(tick, *n);
+  }
+  // 3:10 of the first unit: red below 20 s left, at the 171st tick; the
+  // second unit of 3:00 turns red 161 ticks after its start.
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].first, 171);
+  EXPECT_EQ(shown[0].second.summary, "まもなく次の度数です");
+  EXPECT_EQ(shown[0].second.body, "残り 0:00:19　1 度数");
+  EXPECT_EQ(shown[1].first, 190 + 161);
+  EXPECT_EQ(shown[1].second.body, "残り 0:00:19　2 度数");
+}
+
+TEST(RedNotice, NothingWhenCountingUpOrIdle) {
+  Rig rig;
+  RedNotice notice;
+  rig.settei.Tel_Free = true;
+  rig.clock.Set(MakeDateTime(2024, 3, 10, 23, 30, 0));  // テレホーダイ: counted up
+  rig.monitor.Start();
+  for (int i = 0; i < 400; ++i) {
+    rig.Tick();
+    EXPECT_FALSE(notice.Observe(rig.monitor));
+  }
+  Rig idle;
+  idle.monitor.view().Color = WindowColor::Red;  // a red window left from the last connection
+  EXPECT_FALSE(notice.Observe(idle.monitor));
+}
+
+}  // namespace
+}  // namespace lw
