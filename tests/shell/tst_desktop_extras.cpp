@@ -13,6 +13,7 @@
 
 #include "config/RunMark.h"
 #include "config/ui/ExtraSetteiDialog.h"
+#include "monitor/ui/LW_Main_Unit.h"
 #include "shell/DesktopExtras.h"
 #include "support/ui/StoreReads.h"
 #include "support/ui/UiFixture.h"

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "common/Sjis.h"
+#include "monitor/ui/LW_Main_Unit.h"
 #include "support/ui/StoreReads.h"
 #include "support/ui/UiFixture.h"
 #include "widgets/Fonts.h"

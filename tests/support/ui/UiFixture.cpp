@@ -7,10 +7,6 @@
 
 namespace lw::test {
 
-namespace {
-constexpr const char* kNoSound = "/nonexistent/alarm.wav";
-}
-
 UiFixture::UiFixture() { clock.Set(MakeDateTime(2024, 3, 10, 14, 0, 0)); }
 
 UiFixture::~UiFixture() { unload(); }
@@ -22,12 +18,6 @@ std::string UiFixture::readLog() const {
 
 void UiFixture::writeLog(const std::string& bytes) const {
   std::ofstream(dataFolder() + "/LW10.CSV", std::ios::binary) << bytes;
-}
-
-std::unique_ptr<TLW_Main> UiFixture::makeMain() {
-  reg = std::make_unique<RegOpe>(registryPath());
-  return std::make_unique<TLW_Main>(
-      MainServices{clock, messages, player, *reg, dataFolder(), kNoSound});
 }
 
 Startup_Result UiFixture::load() {

@@ -3,7 +3,8 @@
 // alarm that records its calls and message boxes answered in advance: what a
 // window needs to be driven by a test without blocking or real time. The
 // store is loaded as the main window's start loads it, so a window stands on
-// the fixture's context alone; makeMain() is for tests of the main window.
+// the fixture's context alone; makeMain() is for tests of the main window
+// (it lives in lw_test_support_main, which links the main window).
 //
 //   UiFixture f;
 //   TLW10_Disp disp(f.context());      // loads the store on first use
@@ -20,9 +21,12 @@
 #include "config/RegOpe.h"
 #include "log/KakinKikan.h"
 #include "monitor/Monitor.h"
-#include "monitor/ui/LW_Main_Unit.h"
 #include "support/FakeAlarmPlayer.h"
 #include "support/RecordingMessageService.h"
+
+namespace lw {
+class TLW_Main;
+}
 
 namespace lw::test {
 
@@ -56,6 +60,8 @@ struct UiFixture {
   FakeAlarmPlayer player;
   BillingPeriod period;
   std::unique_ptr<RegOpe> reg;  // the last main window's store connection
+  // The alarm file a repair of the store would keep: none.
+  static constexpr const char* kNoSound = "/nonexistent/alarm.wav";
 
  private:
   std::unique_ptr<RegOpe> storeReg_;
