@@ -30,15 +30,15 @@
 #include "common/Clock.h"
 #include "config/ConfigStore.h"
 #include "config/RegOpe.h"
-#include "widgets/RadioGroup.h"
 #include "history/ui/DispModel.h"
 #include "history/ui/LW10_Disp_Unit.h"
 #include "log/DataAccess.h"
 #include "log/PeriodTotal.h"
-#include "widgets/Fonts.h"
 #include "monitor/ui/LW_Main_Unit.h"
-#include "widgets/QtMessageService.h"
+#include "shell/ProgramWindows.h"
 #include "support/ShotKit.h"
+#include "widgets/Fonts.h"
+#include "widgets/RadioGroup.h"
 
 namespace {
 
@@ -96,13 +96,12 @@ int RunOne(int argc, char** argv, const std::string& op, const std::string& fold
   QApplication app(argc, argv);
   lw::InstallFontSubstitutions();
   lw::SystemClock clock;
-  lw::QtMessageService messages;
-  messages.setScripted(true);
+  lw::bench::KeptMessages messages;
   lw::bench::SilentPlayer player;
   lw::RegOpe reg(folder + "/registry.sqlite3");
   lw::TLW_Main main({clock, messages, player, reg, folder, ""});
-  lw::TLW10_Disp disp(main);
-  main.setDispWindow(&disp);
+  lw::ProgramWindows windows(main, player);
+  lw::TLW10_Disp& disp = windows.disp;
   main.M_KakinClick();
 
   const bool month_only = op == "aggregate-month";
@@ -121,16 +120,15 @@ int RunOne(int argc, char** argv, const std::string& op, const std::string& fold
   double cpu = CpuMs() - c0;
   const int rows = disp.model().rowCount();
   if (op != "fill") {
-    messages.setNextAnswer(lw::MsgResult::Yes);
+    messages.answer = lw::MsgResult::Yes;
     c0 = CpuMs();
     t0 = std::chrono::steady_clock::now();
     disp.LW10_Disp_SyuuyakuClick();
     ms = Ms(std::chrono::steady_clock::now() - t0);
     cpu = CpuMs() - c0;
   }
-  for (const lw::RecordedMessage& m : messages.messages()) {
-    if (m.type != lw::RecordedMessage::Type::Dialog &&
-        m.text.find("集約しました") == std::string::npos) {
+  for (const lw::bench::KeptMessages::Box& m : messages.boxes) {
+    if (!m.dialog && m.text.find("集約しました") == std::string::npos) {
       std::fprintf(stderr, "%s\n", m.text.c_str());
       return 1;
     }

@@ -18,12 +18,13 @@
 #include "common/Sjis.h"
 #include "config/ConfigStore.h"
 #include "config/RegOpe.h"
-#include "widgets/RadioGroup.h"
 #include "history/ui/LW10_Disp_Unit.h"
-#include "widgets/Fonts.h"
 #include "monitor/ui/LW_Main_Unit.h"
-#include "widgets/QtMessageService.h"
+#include "shell/ProgramWindows.h"
 #include "support/ShotKit.h"
+#include "widgets/Fonts.h"
+#include "widgets/QtMessageService.h"
+#include "widgets/RadioGroup.h"
 
 namespace {
 
@@ -71,8 +72,8 @@ int main(int argc, char* argv[]) {
   lw::TLW_Main main({clock, messages, player, reg, data.path().toStdString(), ""});
   main.config().settei().Simebi = 5;  // the calendar month
   messages.setParent(&main);
-  lw::TLW10_Disp disp(main);
-  main.setDispWindow(&disp);
+  lw::ProgramWindows windows(main, player);
+  lw::TLW10_Disp& disp = windows.disp;
   main.move(0, 0);
   main.show();
   main.config().windows().Disp_Form_X = 10;

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "common/RecordingMessageService.h"
 #include "history/Edit_List.h"
 #include "history/ui/Edit_Model.h"
 #include "log/DataAccess.h"
 #include "log/PeriodTotal.h"
+#include "support/ShotKit.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ Run OneRun(const std::string& file, const fs::path& folder) {
   fs::create_directories(folder);
   fs::copy_file(file, folder / "LW10.CSV");
   Run run;
-  lw::RecordingMessageService messages;
+  lw::bench::KeptMessages messages;
   lw::Edit_List list(folder.string());
   lw::Edit_Model model(list.data());
 

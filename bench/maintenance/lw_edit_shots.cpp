@@ -22,10 +22,11 @@
 #include "history/ui/LW10_Edit_Unit.h"
 #include "history/ui/LW10_Update_Unit.h"
 #include "monitor/alarm/SdlAlarmPlayer.h"
-#include "widgets/Fonts.h"
 #include "monitor/ui/LW_Main_Unit.h"
-#include "widgets/QtMessageService.h"
+#include "shell/ProgramWindows.h"
 #include "support/ShotKit.h"
+#include "widgets/Fonts.h"
+#include "widgets/QtMessageService.h"
 
 namespace {
 
@@ -73,10 +74,9 @@ int main(int argc, char* argv[]) {
   lw::RegOpe reg(data.filePath(QStringLiteral("registry.sqlite3")).toStdString());
   lw::TLW_Main main({clock, messages, player, reg, data.path().toStdString(),
                      lw::ProgramAlarmSound(lw::RunningExecutable())});
-  lw::TLW10_Edit edit(main);
-  lw::TLW10_Update update(edit);
-  edit.setUpdateWindow(&update);
-  main.setEditWindow(&edit);
+  lw::ProgramWindows windows(main, player);
+  lw::TLW10_Edit& edit = windows.edit;
+  lw::TLW10_Update& update = windows.update;
   main.move(20, 20);
   main.show();
   main.config().windows().Edit_Form_X = 230;

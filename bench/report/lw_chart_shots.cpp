@@ -12,11 +12,12 @@
 #include "common/Clock.h"
 #include "config/ConfigStore.h"
 #include "monitor/alarm/SdlAlarmPlayer.h"
-#include "widgets/Fonts.h"
 #include "monitor/ui/LW_Main_Unit.h"
-#include "widgets/QtMessageService.h"
 #include "report/ui/LW_Graph_Unit.h"
+#include "shell/ProgramWindows.h"
 #include "support/ShotKit.h"
+#include "widgets/Fonts.h"
+#include "widgets/QtMessageService.h"
 
 namespace {
 
@@ -66,8 +67,8 @@ int main(int argc, char* argv[]) {
   lw::SdlAlarmPlayer player;
   lw::RegOpe reg(data.filePath(QStringLiteral("registry.sqlite3")).toStdString());
   lw::TLW_Main main({clock, messages, player, reg, data.path().toStdString(), ""});
-  lw::TLW_Graph graph(main);
-  main.setChartWindow(&graph);
+  lw::ProgramWindows windows(main, player);
+  lw::TLW_Graph& graph = windows.graph;
   main.move(20, 20);
   main.show();
   main.config().settei().Simebi = 4;  // closing day 25

@@ -1,7 +1,7 @@
 #pragma once
 // What the screenshot and window benchmark programs share: the application
 // set up as the program sets it up, a screenshot taken with ImageMagick's
-// import, and an alarm that stays silent.
+// import, an alarm that stays silent and message boxes that never block.
 //
 //   QApplication app(argc, argv);
 //   lw::bench::SetUpLikeTheProgram();
@@ -11,7 +11,9 @@
 #include <QString>
 #include <QWidget>
 #include <string>
+#include <vector>
 
+#include "common/MessageService.h"
 #include "monitor/AlarmPlayer.h"
 
 namespace lw::bench {
@@ -35,6 +37,25 @@ class SilentPlayer final : public AlarmPlayer {
 
  private:
   std::string name_;
+};
+
+// Message boxes for a program that runs unattended: each box is kept, none is
+// shown, and every question gets the same answer.
+class KeptMessages final : public MessageService {
+ public:
+  struct Box {
+    bool dialog;  // came through MessageDlg
+    std::string text;
+  };
+  void ShowMessage(const std::string& text) override { boxes.push_back({false, text}); }
+  MsgResult MessageDlg(const std::string& text, MsgKind, MsgButtons buttons) override {
+    boxes.push_back({true, text});
+    return buttons == MsgButtons::Ok ? MsgResult::Ok : answer;
+  }
+  void ShowError(const std::string& text) override { boxes.push_back({false, text}); }
+
+  MsgResult answer = MsgResult::No;
+  std::vector<Box> boxes;
 };
 
 }  // namespace lw::bench

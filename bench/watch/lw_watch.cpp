@@ -22,11 +22,12 @@
 #include "config/ProgramFiles.h"
 #include "config/ui/LW_Settei_Unit.h"
 #include "monitor/alarm/SdlAlarmPlayer.h"
-#include "shell/DesktopExtras.h"
-#include "widgets/Fonts.h"
 #include "monitor/ui/LW_Main_Unit.h"
-#include "widgets/QtMessageService.h"
+#include "shell/DesktopExtras.h"
+#include "shell/ProgramWindows.h"
 #include "support/ShotKit.h"
+#include "widgets/Fonts.h"
+#include "widgets/QtMessageService.h"
 
 namespace {
 
@@ -62,8 +63,7 @@ int main(int argc, char* argv[]) {
   lw::RegOpe reg(data.filePath(QStringLiteral("registry.sqlite3")).toStdString());
   lw::TLW_Main main({clock, messages, player, reg, data.path().toStdString(),
                      lw::ProgramAlarmSound(lw::RunningExecutable())});
-  lw::TLW_Settei settei(main);
-  main.setSetteiWindow(&settei);
+  lw::ProgramWindows windows(main, player);
   main.move(40, 40);
   main.show();
 
@@ -74,7 +74,7 @@ int main(int argc, char* argv[]) {
     main.M_Settei_DispClick();
     QTimer::singleShot(1500, [&] {
       Shot(main, dir + "/settings.png");
-      settei.close();
+      windows.settei.close();
       // One-minute units without a connect delay: yellow after 10 s, red after 40 s.
       main.config().settei().Yen10_Time = 1;
       main.config().settei().Connect_Time = 0;

@@ -38,14 +38,12 @@ QString CaptionOf(MsgKind kind) {
 }  // namespace
 
 void QtMessageService::ShowMessage(const std::string& text) {
-  if (scripted_) return recorder_.ShowMessage(text);
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kAppTitle), QString::fromStdString(text),
                   QMessageBox::Ok, parent_);
   box.exec();
 }
 
 MsgResult QtMessageService::MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) {
-  if (scripted_) return recorder_.MessageDlg(text, kind, buttons);
   const auto standard =
       buttons == MsgButtons::Ok ? QMessageBox::Ok : (QMessageBox::Yes | QMessageBox::No);
   QMessageBox box(IconOf(kind), CaptionOf(kind), QString::fromStdString(text), standard, parent_);
@@ -55,7 +53,6 @@ MsgResult QtMessageService::MessageDlg(const std::string& text, MsgKind kind, Ms
 }
 
 void QtMessageService::ShowError(const std::string& text) {
-  if (scripted_) return recorder_.ShowError(text);
   QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kAppTitle), QString::fromStdString(text),
                   QMessageBox::Ok, parent_);
   box.exec();

@@ -1,13 +1,9 @@
 #pragma once
-// The message boxes of the program on Qt. Tests may queue answers with
-// setNextAnswer (or turn boxes off entirely) so that no test blocks on a
-// modal box; the queued answers are used before any box would be shown.
+// The message boxes of the program on Qt, modal over the given parent.
 
 #include <QWidget>
-#include <deque>
-#include <vector>
 
-#include "common/RecordingMessageService.h"
+#include "common/MessageService.h"
 
 namespace lw {
 
@@ -18,16 +14,9 @@ class QtMessageService final : public MessageService {
   void ShowError(const std::string& text) override;
 
   void setParent(QWidget* parent) { parent_ = parent; }
-  // Tests: record instead of showing, answering Yes/No from the queue.
-  void setScripted(bool on) { scripted_ = on; }
-  void setNextAnswer(MsgResult answer) { recorder_.setNextAnswer(answer); }
-  const std::vector<RecordedMessage>& messages() const { return recorder_.messages(); }
-  void clear() { recorder_.clear(); }
 
  private:
   QWidget* parent_ = nullptr;
-  bool scripted_ = false;
-  RecordingMessageService recorder_;
 };
 
 }  // namespace lw

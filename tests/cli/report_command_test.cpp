@@ -7,11 +7,11 @@
 #include <sstream>
 #include <string>
 
-#include "common/RecordingMessageService.h"
+#include "cli/RunCommand.h"
 #include "common/Sjis.h"
 #include "config/ConfigStore.h"
 #include "log/DataAccess.h"
-#include "cli/RunCommand.h"
+#include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
 
 namespace lw {

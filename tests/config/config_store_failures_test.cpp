@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "common/RecordingMessageService.h"
 #include "config/ConfigStartup.h"
 #include "config/ConfigStore.h"
 #include "support/AsNobody.h"
+#include "support/RecordingMessageService.h"
 #include "support/StorePeek.h"
 #include "support/TestFiles.h"
 

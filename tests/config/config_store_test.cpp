@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include "common/RecordingMessageService.h"
 #include "common/Sjis.h"
 #include "config/ConfigStartup.h"
 #include "config/ConfigStore.h"
+#include "support/RecordingMessageService.h"
 #include "support/StorePeek.h"
 #include "support/TestFiles.h"
 

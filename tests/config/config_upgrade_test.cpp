@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include "common/RecordingMessageService.h"
 #include "config/ConfigStore.h"
 #include "config/LogUpgrade.h"
 #include "support/KillTrials.h"
+#include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
 
 namespace lw {

@@ -1,8 +1,8 @@
 // The desktop features' settings go with the program's own load and save.
 #include <gtest/gtest.h>
 
-#include "common/RecordingMessageService.h"
 #include "config/ConfigStore.h"
+#include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
 
 namespace lw {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "common/AppError.h"
-#include "common/RecordingMessageService.h"
 #include "common/Sjis.h"
 #include "config/RegImport.h"
+#include "support/RecordingMessageService.h"
 #include "support/StorePeek.h"
 #include "support/TestFiles.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "common/AppError.h"
-#include "common/RecordingMessageService.h"
 #include "common/Sjis.h"
 #include "log/DataAccess.h"
 #include "support/KillTrials.h"
+#include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
 
 namespace lw {

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "common/AppError.h"
-#include "common/RecordingMessageService.h"
 #include "history/DispGrid.h"
 #include "history/Fill_Grid.h"
 #include "log/DataAccess.h"
 #include "support/KillTrials.h"
 #include "support/LogRows.h"
+#include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
 
 namespace lw {

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "common/RecordingMessageService.h"
 #include "common/Sjis.h"
 #include "history/Edit_Data.h"
 #include "log/DataAccess.h"
 #include "log/LogFile.h"
 #include "log/PeriodTotal.h"
+#include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
 
 namespace lw {

@@ -11,11 +11,11 @@
 
 #include "common/AppError.h"
 #include "common/ErrnoText.h"
-#include "common/RecordingMessageService.h"
 #include "log/DataAccess.h"
 #include "log/PeriodTotal.h"
 #include "support/FullDisk.h"
 #include "support/KillTrials.h"
+#include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
 
 namespace lw {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "common/AppError.h"
-#include "common/RecordingMessageService.h"
 #include "log/DataAccess.h"
 #include "log/LogFile.h"
 #include "log/LogReader.h"
 #include "log/MRV_CSV.h"
 #include "log/PeriodTotal.h"
+#include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
 
 namespace lw {

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "common/AppError.h"
-#include "common/RecordingMessageService.h"
 #include "log/DataAccess.h"
 #include "log/LogFile.h"
 #include "log/LogRewrite.h"
 #include "support/KillTrials.h"
+#include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
 
 namespace lw {

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "common/Clock.h"
-#include "common/RecordingMessageService.h"
 #include "config/ConfigStore.h"
 #include "config/RegOpe.h"
 #include "log/DataAccess.h"
 #include "log/KakinKikan.h"
 #include "monitor/ConnectionClose.h"
 #include "monitor/Monitor.h"
+#include "support/FakeAlarmPlayer.h"
+#include "support/RecordingMessageService.h"
 #include "support/StorePeek.h"
 #include "support/TestFiles.h"
 
@@ -26,26 +27,6 @@ namespace fs = std::filesystem;
 using test::Peek;
 
 const std::string kNoDays = "\x81\x40";  // CP932 "　": the day mark of less than a day
-
-class NullPlayer final : public AlarmPlayer {
- public:
-  void SetFileName(const std::string& p) override { file_ = p; }
-  const std::string& FileName() const override { return file_; }
-  bool Open(std::string&) override {
-    calls.push_back("Open");
-    return true;
-  }
-  bool Play(std::string&) override {
-    calls.push_back("Play");
-    return true;
-  }
-  void Stop() override { calls.push_back("Stop"); }
-  void Close() override { calls.push_back("Close"); }
-  std::vector<std::string> calls;
-
- private:
-  std::string file_;
-};
 
 std::string LastLine(const std::string& path) {
   std::string all = test::ReadFile(path);
@@ -70,7 +51,7 @@ struct CloseRig {
   RecordingMessageService messages;
   RegOpe reg{folder + "/registry.sqlite3"};
   ConfigStore config{reg, messages, folder, ""};
-  NullPlayer player;
+  test::FakeAlarmPlayer player;
   Monitor mon{clock, config.settei(), player, messages};
   BillingPeriod period;
 

@@ -2,24 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "common/Clock.h"
-#include "common/RecordingMessageService.h"
 #include "monitor/DesktopView.h"
+#include "support/FakeAlarmPlayer.h"
+#include "support/RecordingMessageService.h"
 
 namespace lw {
 namespace {
-
-class SilentPlayer final : public AlarmPlayer {
- public:
-  void SetFileName(const std::string& p) override { file_ = p; }
-  const std::string& FileName() const override { return file_; }
-  bool Open(std::string&) override { return true; }
-  bool Play(std::string&) override { return true; }
-  void Stop() override {}
-  void Close() override {}
-
- private:
-  std::string file_;
-};
 
 struct Rig {
   Rig() {
@@ -33,7 +21,7 @@ struct Rig {
   }
   ManualClock clock{MakeDateTime(2024, 3, 10, 14, 0, 0)};
   Kyoutuu_Settei settei;
-  SilentPlayer player;
+  test::FakeAlarmPlayer player;
   RecordingMessageService messages;
   Monitor monitor{clock, settei, player, messages};
 };

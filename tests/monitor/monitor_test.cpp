@@ -10,35 +10,11 @@
 #include <vector>
 
 #include "common/Clock.h"
-#include "common/RecordingMessageService.h"
+#include "support/FakeAlarmPlayer.h"
+#include "support/RecordingMessageService.h"
 
 namespace lw {
 namespace {
-
-// Records what the monitor asks of the player; can be told to fail.
-class FakePlayer final : public AlarmPlayer {
- public:
-  void SetFileName(const std::string& path) override { file_ = path; }
-  const std::string& FileName() const override { return file_; }
-  bool Open(std::string& error) override {
-    calls.push_back("Open");
-    if (failOpen) error = "No such file";
-    return !failOpen;
-  }
-  bool Play(std::string& error) override {
-    calls.push_back("Play");
-    if (failPlay) error = "not a sound";
-    return !failPlay;
-  }
-  void Stop() override { calls.push_back("Stop"); }
-  void Close() override { calls.push_back("Close"); }
-
-  std::vector<std::string> calls;
-  bool failOpen = false, failPlay = false;
-
- private:
-  std::string file_;
-};
 
 Kyoutuu_Settei Defaults() {
   Kyoutuu_Settei s;
@@ -63,7 +39,7 @@ struct TickSnap {
 struct Rig {
   ManualClock clock;
   Kyoutuu_Settei settei = Defaults();
-  FakePlayer player;
+  test::FakeAlarmPlayer player;
   RecordingMessageService messages;
   Monitor mon{clock, settei, player, messages};
   DateTime nextTick = 0;

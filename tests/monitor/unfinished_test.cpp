@@ -13,10 +13,10 @@
 #include <string>
 
 #include "common/Clock.h"
-#include "common/RecordingMessageService.h"
 #include "config/ConfigStore.h"
 #include "config/RunMark.h"
 #include "monitor/ConnectionClose.h"
+#include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
 
 namespace lw {

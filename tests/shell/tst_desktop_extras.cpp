@@ -13,10 +13,11 @@
 
 #include "config/RunMark.h"
 #include "config/ui/ExtraSetteiDialog.h"
+#include "monitor/ui/LW_Main_Unit.h"
 #include "shell/DesktopExtras.h"
-#include "widgets/Fonts.h"
 #include "support/ui/StoreReads.h"
 #include "support/ui/UiFixture.h"
+#include "widgets/Fonts.h"
 
 using namespace lw;
 using lw::test::UiFixture;
@@ -191,8 +192,7 @@ class TestDesktopExtras : public QObject {
 
   void theSettingsDialogSavesToTheStoreAtOnce() {
     UiFixture f;
-    auto main = f.makeMain();
-    ExtraSetteiDialog dialog(main->config());
+    ExtraSetteiDialog dialog(f.config());
     QVERIFY(!dialog.CB_Tray_Close->isChecked());
     QVERIFY(dialog.CB_Notify->isChecked());
     QCOMPARE(dialog.Txt_Link_Interface->text(), QString());

@@ -17,11 +17,11 @@
 
 #include "common/Sjis.h"
 #include "config/ui/LW_Settei_Unit.h"
-#include "widgets/RadioGroup.h"
-#include "widgets/Fonts.h"
 #include "support/AsNobody.h"
 #include "support/ui/StoreReads.h"
 #include "support/ui/UiFixture.h"
+#include "widgets/Fonts.h"
+#include "widgets/RadioGroup.h"
 
 using namespace lw;
 using lw::test::Exec;
@@ -43,20 +43,18 @@ const QString kYen10Digits =
     QStringLiteral("１０円で接続できる時間は分を示す\r\n数字でなければなりません。");
 const QString kYen10Range = QStringLiteral("１０円で接続できる時間は\r\n最大１０分までです。");
 
-// The main window, then the dialog as start-up creates it.
+// The dialog as start-up creates it, once the store is loaded.
 struct Env {
   UiFixture f;
-  std::unique_ptr<TLW_Main> main;
   std::unique_ptr<TLW_Settei> dlg;
 
   void start() {
-    main = f.makeMain();
-    dlg = std::make_unique<TLW_Settei>(*main);
-    main->setSetteiWindow(dlg.get());
+    f.load();
+    dlg = std::make_unique<TLW_Settei>(f.context(), f.monitor(), f.player);
   }
   void stop() {
     dlg.reset();
-    main.reset();
+    f.unload();
   }
 };
 
@@ -72,7 +70,8 @@ QMap<QString, QString> Pairs(const QString& text) {
 
 // A first start writes the defaults; then the given integers overwrite them.
 void Seed(UiFixture& f, const QString& ints) {
-  { auto first = f.makeMain(); }
+  f.load();
+  f.unload();
   auto store = f.openStore();
   QVERIFY(store->Reg_Open(kHkeyLocalMachine, kExecute, false));
   const auto values = Pairs(ints);
@@ -112,8 +111,8 @@ QMap<QString, QString> Describe(Env& e) {
       {"GB_Kansi_Time", Flag(d.GB_Kansi_Time->isVisibleTo(&d))},
       {"Txt_Sound_FileName", Flag(d.Txt_Sound_FileName->isVisibleTo(&d))},
       {"Cmd_Brows", Flag(d.Cmd_Brows->isVisibleTo(&d))},
-      {"Kansi_Choice", QString::number(e.main->monitor().Kansi_Choice)},
-      {"Sound_Choice", QString::number(e.main->monitor().Sound_Choice)},
+      {"Kansi_Choice", QString::number(e.f.monitor().Kansi_Choice)},
+      {"Sound_Choice", QString::number(e.f.monitor().Sound_Choice)},
       {"Cmd_Hozon", Flag(d.Cmd_Hozon->isEnabled())},
       {"Cmd_Cancel", Flag(d.Cmd_Cancel->isEnabled())},
   };
@@ -490,9 +489,9 @@ class TestSettei : public QObject {
     QCOMPARE(e.dlg->Cmd_Hozon->isEnabled(), buttons);
     QCOMPARE(e.dlg->Cmd_Cancel->isEnabled(), buttons);
     // A check stores nothing.
-    QCOMPARE(e.main->config().settei().Connect_Time, 10);
-    QCOMPARE(e.main->config().settei().Disconnect_Time, 20);
-    QCOMPARE(e.main->config().settei().Yen10_Time, 3);
+    QCOMPARE(e.f.config().settei().Connect_Time, 10);
+    QCOMPARE(e.f.config().settei().Disconnect_Time, 20);
+    QCOMPARE(e.f.config().settei().Yen10_Time, 3);
   }
 
   void planRules_data() {
@@ -618,7 +617,7 @@ class TestSettei : public QObject {
     e.start();
     e.dlg->show();
     TLW_Settei& d = *e.dlg;
-    Monitor& m = e.main->monitor();
+    Monitor& m = e.f.monitor();
     Click(d.RG_Setuzoku_Kansi->button(1));
     QCOMPARE(m.Kansi_Choice, 1);
     QVERIFY(!d.GB_Charge->isVisible());
@@ -639,7 +638,7 @@ class TestSettei : public QObject {
     QVERIFY(d.GB_Charge->isVisible());
     QVERIFY(d.GB_Kansi_Time->isVisible());
     // Not saved: the store still says する.
-    QCOMPARE(e.main->config().settei().Sound, 0);
+    QCOMPARE(e.f.config().settei().Sound, 0);
   }
 
   void storedValuesAtCreation_data() {
@@ -693,9 +692,8 @@ class TestSettei : public QObject {
     // The record keeps what was stored until the next save.
     const auto values = Pairs(stored);
     if (values.contains("Connect_Time"))
-      QCOMPARE(e.main->config().settei().Connect_Time, values["Connect_Time"].toInt());
-    if (values.contains("Simebi"))
-      QCOMPARE(e.main->config().settei().Simebi, values["Simebi"].toInt());
+      QCOMPARE(e.f.config().settei().Connect_Time, values["Connect_Time"].toInt());
+    if (values.contains("Simebi")) QCOMPARE(e.f.config().settei().Simebi, values["Simebi"].toInt());
   }
 
   void save_storesEveryField_data() {
@@ -757,8 +755,8 @@ class TestSettei : public QObject {
     }
     const std::string fileName = FromUtf8(texts[3].toStdString());
     QCOMPARE(ReadStr(*store, kExecute, "Sound_FileName"), fileName);
-    QCOMPARE(e.main->config().settei().Sound_FileName, fileName);
-    QCOMPARE(e.main->config().settei().II_Plan, values.value("II_Plan", "0").toInt());
+    QCOMPARE(e.f.config().settei().Sound_FileName, fileName);
+    QCOMPARE(e.f.config().settei().II_Plan, values.value("II_Plan", "0").toInt());
     QCOMPARE(e.f.player.FileName(), texts[3].toStdString());
     QCOMPARE(ReadStr(*store, kExecute, "Exe_Version"), std::string("1.4"));
 
@@ -778,7 +776,7 @@ class TestSettei : public QObject {
     Click(e.dlg->CB_Total_Disp);
     Click(e.dlg->Cmd_Hozon);
     QCOMPARE(e.f.player.FileName(), std::string("/playing/now.wav"));
-    QVERIFY(e.main->config().settei().Total_Disp);
+    QVERIFY(e.f.config().settei().Total_Disp);
   }
 
   void save_refusesWhatCannotBeStored_data() {
@@ -815,7 +813,7 @@ class TestSettei : public QObject {
     QCOMPARE(d.Current(), before);
     QVERIFY(d.Cmd_Hozon->isEnabled());
     QVERIFY(!(d.Settei_Kijun() == d.Current()));
-    const Kyoutuu_Settei& s = e.main->config().settei();
+    const Kyoutuu_Settei& s = e.f.config().settei();
     QVERIFY(!s.Total_Disp);
     QVERIFY(!s.Tel_Time);
     auto store = e.f.openStore();
@@ -858,10 +856,10 @@ class TestSettei : public QObject {
     ClickAll(*e.dlg, clicks);
     Click(e.dlg->Cmd_Hozon);
     QCOMPARE(e.f.messages.messages().size(), std::size_t(0));
-    QCOMPARE(e.main->period().kikan().Start_YMD, startYmd);
-    QCOMPARE(e.main->period().kikan().End_YMD, endYmd);
-    QCOMPARE(e.main->config().settei().Total_Dosuu, dosuu);
-    QCOMPARE(e.main->config().settei().Total_Time, seconds);
+    QCOMPARE(e.f.period.kikan().Start_YMD, startYmd);
+    QCOMPARE(e.f.period.kikan().End_YMD, endYmd);
+    QCOMPARE(e.f.config().settei().Total_Dosuu, dosuu);
+    QCOMPARE(e.f.config().settei().Total_Time, seconds);
     auto store = e.f.openStore();
     QCOMPARE(ReadInt(*store, kExecute, "Total_Dosuu"), dosuu);
     QCOMPARE(ReadInt(*store, kExecute, "Total_Time"), seconds);
@@ -913,7 +911,7 @@ class TestSettei : public QObject {
     QCOMPARE(plain[0], QString::fromStdString(e.f.dataFolder()) +
                            "/LW10.CSV の 2 行目にファイルの終わりを示す文字（Ctrl-Z）があり、"
                            "それより後の行は集計に含まれていません。");
-    QCOMPARE(e.main->config().settei().Total_Dosuu, 20);
+    QCOMPARE(e.f.config().settei().Total_Dosuu, 20);
   }
 
   void save_whenTheStoreFails_data() {
@@ -940,7 +938,7 @@ class TestSettei : public QObject {
     QVERIFY(!e.dlg->Cmd_Hozon->isEnabled());
     QVERIFY(!e.dlg->Cmd_Cancel->isEnabled());
     auto store = e.f.openStore();
-    QCOMPARE(e.main->config().settei().Connect_Time, repair ? 10 : 15);
+    QCOMPARE(e.f.config().settei().Connect_Time, repair ? 10 : 15);
     QCOMPARE(ReadInt(*store, kExecute, "Connect_Time"), repair ? 10 : -99999);
   }
 
@@ -969,8 +967,8 @@ class TestSettei : public QObject {
     Retype(d.Txt_Sound_FileName, "/x.mid");
     QTest::keyClick(d.Cmb_Simebi, Qt::Key_Home);
     ClickAll(d, "TF TT TD LAN MUTE");
-    QCOMPARE(e.main->monitor().Kansi_Choice, 1);
-    QCOMPARE(e.main->monitor().Sound_Choice, 1);
+    QCOMPARE(e.f.monitor().Kansi_Choice, 1);
+    QCOMPARE(e.f.monitor().Sound_Choice, 1);
     if (byEsc)
       QTest::keyClick(&d, Qt::Key_Escape);
     else
@@ -1043,8 +1041,9 @@ class TestSettei : public QObject {
   // keeps its buttons lit instead of greying them as if saved.
   void save_inAReadOnlyStoreFolder_saysSoAndKeepsTheButtons() {
     Env e;
-    { auto first = e.f.makeMain(); }
-    const std::string folder = e.f.config.path().toStdString();
+    e.f.load();
+    e.f.unload();
+    const std::string folder = e.f.configDir.path().toStdString();
     QCOMPARE(chmod(folder.c_str(), 0555), 0);
     QCOMPARE(chmod(e.f.registryPath().c_str(), 0666), 0);
     QCOMPARE(chmod(e.f.dataFolder().c_str(), 0777), 0);
@@ -1080,6 +1079,28 @@ class TestSettei : public QObject {
     QCOMPARE(ReadInt(*store, kWindowConfig, "Settei_Form_X"), 0);
   }
 
+  // Without a main window: Open shows the dialog at its stored place, 閉じる
+  // stores the place it was moved to and says so for whoever enables the main.
+  void open_atTheStoredPlace_closeStoresItAndSaysClosed() {
+    Env e;
+    e.start();
+    e.f.config().windows().Settei_Form_X = 30;
+    e.f.config().windows().Settei_Form_Y = 40;
+    QSignalSpy closed(e.dlg.get(), &TLW_Settei::Closed);
+    e.dlg->Open();
+    QVERIFY(e.dlg->isVisible());
+    QCOMPARE(e.dlg->pos(), QPoint(30, 40));
+    QCOMPARE(closed.count(), 0);
+    e.dlg->move(77, 88);
+    Click(e.dlg->Cmd_Close);
+    QVERIFY(!e.dlg->isVisible());
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(e.f.config().windows().Settei_Form_X, 77);
+    auto store = e.f.openStore();
+    QCOMPARE(ReadInt(*store, kWindowConfig, "Settei_Form_X"), 77);
+    QCOMPARE(ReadInt(*store, kWindowConfig, "Settei_Form_Y"), 88);
+  }
+
   // Enter goes to the button with the focus; only elsewhere does it save.
   void enterOnBrowse_browsesRatherThanSaves() {
     Env e;
@@ -1095,71 +1116,6 @@ class TestSettei : public QObject {
     QTest::keyClick(e.dlg->Cmd_Brows, Qt::Key_Return);
     QCOMPARE(calls, 1);
     QVERIFY(e.dlg->Cmd_Hozon->isEnabled());  // nothing was saved
-  }
-
-  void close_savesThePositionAndEnablesTheMain() {
-    Env e;
-    e.start();
-    e.main->show();
-    e.main->M_Settei_DispClick();
-    QVERIFY(e.dlg->isVisible());
-    QVERIFY(!e.main->isEnabled());
-    QVERIFY(e.dlg->isEnabled());
-    Click(e.dlg->CB_Tel_Free);
-    e.dlg->move(77, 88);
-    Click(e.dlg->Cmd_Close);
-    QVERIFY(!e.dlg->isVisible());
-    QVERIFY(e.main->isEnabled());
-    QCOMPARE(e.main->config().windows().Settei_Form_X, 77);
-    QCOMPARE(e.main->config().windows().Settei_Form_Y, 88);
-    auto store = e.f.openStore();
-    QCOMPARE(ReadInt(*store, kWindowConfig, "Settei_Form_X"), 77);
-    QCOMPARE(ReadInt(*store, kWindowConfig, "Settei_Form_Y"), 88);
-    // Closing neither saves nor reverts; reopening shows the same state.
-    QCOMPARE(ReadInt(*store, kExecute, "Tel_Free"), 0);
-    e.dlg->move(0, 0);
-    e.main->M_Settei_DispClick();
-    QCOMPARE(e.dlg->pos(), QPoint(77, 88));
-    QVERIFY(e.dlg->CB_Tel_Free->isChecked());
-    QVERIFY(e.dlg->Cmd_Hozon->isEnabled());
-    Click(e.dlg->Cmd_Close);
-    QVERIFY(e.main->isEnabled());
-  }
-
-  void unsavedSoundChoice_silencesTheNextConnection_data() {
-    QTest::addColumn<QString>("clicks");
-    QTest::addColumn<bool>("plays");
-    QTest::newRow("しない") << "MUTE" << false;
-    QTest::newRow("する") << "" << true;
-    QTest::newRow("しない and back") << "MUTE PLAY" << true;
-  }
-  void unsavedSoundChoice_silencesTheNextConnection() {
-    QFETCH(QString, clicks);
-    QFETCH(bool, plays);
-    Env e;
-    e.start();
-    e.main->show();
-    e.main->M_Settei_DispClick();
-    ClickAll(*e.dlg, clicks);
-    Click(e.dlg->Cmd_Close);
-    QVERIFY(!e.dlg->isVisible());
-
-    e.main->LW_Count_StartClick();
-    for (int i = 0; i < 400 && e.main->monitor().view().Color != WindowColor::Red; ++i) {
-      e.f.clock.Advance(940);
-      e.main->Timer1Timer();
-    }
-    QCOMPARE(e.main->monitor().view().Color, WindowColor::Red);
-    const auto& calls = e.f.player.calls;
-    QCOMPARE(std::count(calls.begin(), calls.end(), "play") > 0, plays);
-    QCOMPARE(std::count(calls.begin(), calls.end(), "open") > 0, plays);
-
-    // The stored choice was never touched: the next start plays again.
-    e.main->LW_Count_StartClick();
-    e.stop();
-    e.start();
-    QCOMPARE(e.main->monitor().Sound_Choice, 0);
-    QCOMPARE(e.dlg->RG_Sound->itemIndex(), 0);
   }
 };
 

@@ -11,12 +11,12 @@
 #include <memory>
 
 #include "common/Sjis.h"
-#include "widgets/RadioGroup.h"
 #include "history/ui/DispModel.h"
 #include "history/ui/LW10_Disp_Unit.h"
-#include "widgets/Fonts.h"
 #include "support/ui/StoreReads.h"
 #include "support/ui/UiFixture.h"
+#include "widgets/Fonts.h"
+#include "widgets/RadioGroup.h"
 
 using namespace lw;
 using lw::test::kWindowConfig;
@@ -58,18 +58,15 @@ QString Totals(const QString& ym, const QString& tuusin, const QString& units) {
          "|       " + units + "|       　";
 }
 
-// The main window with the view created after it, as start-up does; the
-// billing month is the calendar month (today 2024-03-10).
+// The view created once the store is loaded, as start-up does; the billing
+// month is the calendar month (today 2024-03-10).
 struct Env {
   UiFixture f;
-  std::unique_ptr<TLW_Main> main;
   std::unique_ptr<TLW10_Disp> disp;
 
   Env() {
-    main = f.makeMain();
-    main->config().settei().Simebi = 5;
-    disp = std::make_unique<TLW10_Disp>(*main);
-    main->setDispWindow(disp.get());
+    f.config().settei().Simebi = 5;
+    disp = std::make_unique<TLW10_Disp>(f.context());
     f.writeLog(kLog);
   }
   QStringList rows() const {
@@ -192,11 +189,9 @@ class TestDisp : public QObject {
     QFETCH(bool, billing);
     QFETCH(QString, caption);
     Env e;
-    QVERIFY(e.main->M_Disp->isEnabled());
-    QVERIFY(e.main->M_Kakin->isEnabled());
-    e.main->config().windows().Disp_Form_X = 50;
-    e.main->config().windows().Disp_Form_Y = 60;
-    billing ? e.main->M_KakinClick() : e.main->M_DispClick();
+    e.f.config().windows().Disp_Form_X = 50;
+    e.f.config().windows().Disp_Form_Y = 60;
+    e.disp->Open(billing ? kDispBilling : kDispHistory);
     QVERIFY(e.disp->isVisible());
     QCOMPARE(e.disp->pos(), QPoint(50, 60));
     QCOMPARE(e.disp->Disp_Mode, billing ? 2 : 1);
@@ -211,11 +206,11 @@ class TestDisp : public QObject {
 
   void secondMenuCommand_changesOnlyTheModeAndThePlace() {
     Env e;
-    e.main->M_KakinClick();
+    e.disp->Open(kDispBilling);
     e.fill(kZenbu);
     const QStringList filled = e.rows();
     e.disp->move(300, 200);
-    e.main->M_DispClick();
+    e.disp->Open(kDispHistory);
     QCOMPARE(e.disp->Disp_Mode, 1);
     QCOMPARE(e.disp->pos(), QPoint(0, 0));
     QCOMPARE(e.disp->windowTitle(), QStringLiteral("課金情報集計"));
@@ -250,7 +245,7 @@ class TestDisp : public QObject {
     QFETCH(int, selection);
     QFETCH(QStringList, rows);
     Env e;
-    billing ? e.main->M_KakinClick() : e.main->M_DispClick();
+    e.disp->Open(billing ? kDispBilling : kDispHistory);
     e.fill(selection);
     QCOMPARE(e.rows(), rows);
     QVERIFY(e.boxes().isEmpty());
@@ -271,7 +266,7 @@ class TestDisp : public QObject {
 
   void range_takesTheDatesAcceptedOnLeavingTheEdits() {
     Env e;
-    e.main->M_KakinClick();
+    e.disp->Open(kDispBilling);
     e.disp->RG_Sentaku_Kubun->button(kHanisitei)->click();
     QVERIFY(e.disp->GB_Disp->isEnabled());
     e.disp->S_Tuki->setText("2");
@@ -289,7 +284,7 @@ class TestDisp : public QObject {
   void emptyResult_showsTaisyouNasiWithoutTotals() {
     Env e;
     e.f.writeLog(kFeb + kOld9);
-    e.main->M_KakinClick();
+    e.disp->Open(kDispBilling);
     e.fill(kKongetu);
     QCOMPARE(e.rows(), QStringList{"|      対象無し||||"});
     QVERIFY(!e.visible(e.disp->LW10_Disp_Syuuyaku));
@@ -311,7 +306,7 @@ class TestDisp : public QObject {
     QFETCH(QString, endYear);
     QFETCH(QString, box);
     Env e;
-    e.main->M_KakinClick();
+    e.disp->Open(kDispBilling);
     if (selection >= 0) e.disp->RG_Sentaku_Kubun->button(selection)->click();
     if (!endYear.isEmpty()) {
       e.disp->E_Nen->setText(endYear);
@@ -356,18 +351,18 @@ class TestDisp : public QObject {
     QFETCH(QString, shown);
     QFETCH(QString, box);
     Env e;
-    e.main->M_KakinClick();
+    e.disp->Open(kDispBilling);
     QVERIFY(QTest::qWaitForWindowActive(e.disp.get()));
     e.disp->RG_Sentaku_Kubun->button(kHanisitei)->click();
     auto* field = e.disp->findChild<QLineEdit*>(edit);
-    const Kakin_Kikan before = e.main->period().kikan();
+    const Kakin_Kikan before = e.f.period.kikan();
     field->setFocus();
     field->selectAll();
     QTest::keyClicks(field, typed);
     e.disp->LW10_Disp_Clear->setFocus(Qt::TabFocusReason);  // leaves the edit
     QCOMPARE(field->text(), shown);
     QCOMPARE(e.boxes(), box.isEmpty() ? QStringList{} : QStringList{box});
-    const Kakin_Kikan& now = e.main->period().kikan();
+    const Kakin_Kikan& now = e.f.period.kikan();
     const QStringList texts{
         QString::fromStdString(now.Start_Nen), QString::fromStdString(now.Start_Tuki),
         QString::fromStdString(now.Start_Hi),  QString::fromStdString(now.End_Nen),
@@ -400,10 +395,10 @@ class TestDisp : public QObject {
     QFETCH(QStringList, boxes);
     QFETCH(QByteArray, log);
     Env e;
-    e.main->M_KakinClick();
+    e.disp->Open(kDispBilling);
     e.fill(kKongetu);
     QCOMPARE(e.rows().size(), 4);
-    if (historyAfterFill) e.main->M_DispClick();
+    if (historyAfterFill) e.disp->Open(kDispHistory);
     e.f.messages.setNextAnswer(MsgResult(answer));
     e.disp->LW10_Disp_Syuuyaku->click();
     QCOMPARE(e.boxes(), boxes);
@@ -421,7 +416,7 @@ class TestDisp : public QObject {
   // changes, yet 集約 folds the rows that were shown and keeps the new row.
   void aggregation_afterAConnectionClosed_foldsWhatWasShown() {
     Env e;
-    e.main->M_KakinClick();
+    e.disp->Open(kDispBilling);
     e.disp->RG_Sentaku_Kubun->button(kHanisitei)->click();
     e.disp->E_Hi->setText("10");
     e.disp->E_HiExit();
@@ -430,7 +425,7 @@ class TestDisp : public QObject {
     const std::string late = Conn("20240310", "2");
     e.f.writeLog(kLog + late);
     e.f.clock.Set(MakeDateTime(2024, 4, 2, 9, 0, 0));
-    e.main->period().Set_Kakin_Kikan(e.f.clock, 5);
+    e.f.period.Set_Kakin_Kikan(e.f.clock, 5);
     QCOMPARE(e.dates(), (QStringList{"2024", "04", "01", "2024", "04", "30"}));
     QVERIFY(!e.disp->GB_Disp->isEnabled());
     e.f.messages.setNextAnswer(MsgResult::Yes);
@@ -440,7 +435,7 @@ class TestDisp : public QObject {
 
   void aggregation_ofALogRewrittenSinceTheFill_isRefused() {
     Env e;
-    e.main->M_KakinClick();
+    e.disp->Open(kDispBilling);
     e.fill(kZenbu);
     const std::string other = kMar5;
     e.f.writeLog(other);  // shorter: not the log the fill read
@@ -455,7 +450,7 @@ class TestDisp : public QObject {
   void fillError_keepsTheRowsBeforeAndJikkou() {
     Env e;
     e.f.writeLog(kMar5 + Line({"1", "20240306 10:00:00", "x", "00:05:00", "1"}) + kMar20);
-    e.main->M_KakinClick();
+    e.disp->Open(kDispBilling);
     e.fill(kKongetu);
     QCOMPARE(
         e.boxes(),
@@ -490,7 +485,7 @@ class TestDisp : public QObject {
     Env e;
     const QString path = QString::fromStdString(e.f.dataFolder()) + "/rireki.csv";
     e.disp->chooseExportPath = [&] { return path; };
-    billing ? e.main->M_KakinClick() : e.main->M_DispClick();
+    e.disp->Open(billing ? kDispBilling : kDispHistory);
     QVERIFY(!e.disp->LW10_Disp_Export->isEnabled());
     e.fill(kKongetu);
     QVERIFY(e.disp->LW10_Disp_Export->isEnabled());
@@ -513,7 +508,7 @@ class TestDisp : public QObject {
     Env e;
     QVERIFY(!e.disp->isVisible());
     e.f.clock.Set(MakeDateTime(2024, 12, 26, 9, 0, 0));
-    e.main->period().Set_Kakin_Kikan(e.f.clock, 4);
+    e.f.period.Set_Kakin_Kikan(e.f.clock, 4);
     QCOMPARE(e.dates(), (QStringList{"2024", "12", "26", "2025", "01", "25"}));
     QVERIFY(e.visible(e.disp->GB_Disp));
     QVERIFY(!e.disp->GB_Disp->isEnabled());
@@ -521,7 +516,7 @@ class TestDisp : public QObject {
 
   void close_savesThePlaceHidesAndResets() {
     Env e;
-    e.main->M_KakinClick();
+    e.disp->Open(kDispBilling);
     e.fill(kZenbu);
     e.disp->move(140, 70);
     QPointer<TLW10_Disp> alive(e.disp.get());
@@ -533,7 +528,7 @@ class TestDisp : public QObject {
     QCOMPARE(ReadInt(*store, kWindowConfig, "Disp_Form_Y"), 70);
     QCOMPARE(e.rows(), QStringList{"|||||"});
     QCOMPARE(e.disp->RG_Sentaku_Kubun->itemIndex(), -1);
-    e.main->M_DispClick();
+    e.disp->Open(kDispHistory);
     QCOMPARE(e.disp->pos(), QPoint(140, 70));
     QCOMPARE(e.disp->windowTitle(), QStringLiteral("履歴表示"));
     QVERIFY(e.disp->LW10_Disp_Jikkou->isEnabled());
@@ -542,7 +537,7 @@ class TestDisp : public QObject {
 
   void enter_pressesWhicheverOfJikkouAndSyuuyakuIsUsable() {
     Env e;
-    e.main->M_KakinClick();
+    e.disp->Open(kDispBilling);
     e.disp->RG_Sentaku_Kubun->button(kZenbu)->click();
     QTest::keyClick(e.disp.get(), Qt::Key_Return);
     QCOMPARE(e.rows().size(), 5);

@@ -5,11 +5,11 @@
 #include <QtTest>
 #include <cstdio>
 
-#include "common/RecordingMessageService.h"
 #include "log/DataAccess.h"
-#include "widgets/Fonts.h"
+#include "support/RecordingMessageService.h"
 #include "support/ui/EditWindows.h"
 #include "support/ui/StoreReads.h"
+#include "widgets/Fonts.h"
 
 using namespace lw;
 using lw::test::EditWindows;
@@ -52,10 +52,9 @@ class TestEdit : public QObject {
 
   void menuShowsTheListAtItsSavedPlace() {
     EditWindows w(kLog);
-    QVERIFY(w.main->M_Edit->isEnabled());
     QVERIFY(!w.edit->isVisible());
-    w.main->config().windows().Edit_Form_X = 120;
-    w.main->config().windows().Edit_Form_Y = 80;
+    w.f.config().windows().Edit_Form_X = 120;
+    w.f.config().windows().Edit_Form_Y = 80;
     w.open();
     QCOMPARE(w.edit->pos(), QPoint(120, 80));
     QCOMPARE(w.edit->windowTitle(), QStringLiteral("ログ実績データ修正・削除"));

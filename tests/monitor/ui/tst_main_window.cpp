@@ -7,9 +7,10 @@
 #include <QtTest>
 
 #include "common/Sjis.h"
-#include "widgets/Fonts.h"
+#include "monitor/ui/LW_Main_Unit.h"
 #include "support/ui/StoreReads.h"
 #include "support/ui/UiFixture.h"
+#include "widgets/Fonts.h"
 
 using namespace lw;
 using lw::test::Exec;
@@ -180,7 +181,7 @@ class TestMainWindow : public QObject {
       f.clock.Advance(940);
       main->Timer1Timer();
     }
-    QCOMPARE(f.player.calls, std::vector<std::string>{"open"});
+    QCOMPARE(f.player.calls, std::vector<std::string>{"Open"});
     QVERIFY(f.messages.messages().empty());
     QCoreApplication::processEvents();
     QCOMPARE(f.messages.messages().size(), size_t(1));

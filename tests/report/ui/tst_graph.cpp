@@ -2,13 +2,12 @@
 #include <QChartView>
 #include <QLabel>
 #include <QLineSeries>
-#include <QMenu>
 #include <QStackedBarSeries>
 #include <QtTest>
 
-#include "widgets/Fonts.h"
 #include "report/ui/LW_Graph_Unit.h"
 #include "support/ui/UiFixture.h"
+#include "widgets/Fonts.h"
 
 using namespace lw;
 using lw::test::UiFixture;
@@ -34,25 +33,6 @@ class TestGraph : public QObject {
  private slots:
   void initTestCase() { InstallFontSubstitutions(); }
 
-  void menu_opensTheChartAfterThePartsItems() {
-    UiFixture f;
-    f.writeLog(kLog);
-    auto main = f.makeMain();
-    const QList<QAction*> items = main->M_Show->actions();
-    QCOMPARE(items.size(), 4);
-    QCOMPARE(items[3], main->M_Graph);
-    QCOMPARE(main->M_Graph->text(), QStringLiteral("度数グラフ　...."));
-    QVERIFY(!main->M_Graph->isEnabled());  // no window yet
-
-    TLW_Graph graph(*main);
-    main->setChartWindow(&graph);
-    QVERIFY(main->M_Graph->isEnabled());
-    main->M_Graph->trigger();
-    QVERIFY(graph.isVisible());
-    QTRY_COMPARE(graph.data().bars.size(), std::size_t(24));
-    QVERIFY(f.messages.messages().empty());
-  }
-
   void bars_forecastAndAllowance_data() {
     QTest::addColumn<int>("plan");
     QTest::addColumn<int>("allowance");
@@ -65,9 +45,8 @@ class TestGraph : public QObject {
     QFETCH(int, allowance);
     UiFixture f;
     f.writeLog(kLog);
-    auto main = f.makeMain();
-    main->config().settei().II_Plan = plan;
-    TLW_Graph graph(*main);
+    f.config().settei().II_Plan = plan;
+    TLW_Graph graph(f.context());
     graph.Reload();
 
     QCOMPARE(graph.Set_Dosuu->count(), 24);
@@ -98,9 +77,8 @@ class TestGraph : public QObject {
   void hover_showsTheBarsFigures() {
     UiFixture f;
     f.writeLog(kLog);
-    auto main = f.makeMain();
-    main->config().settei().II_Plan = 1200;
-    TLW_Graph graph(*main);
+    f.config().settei().II_Plan = 1200;
+    TLW_Graph graph(f.context());
     graph.Reload();
     const QString idle = graph.Lbl_Hint->text();
 
@@ -119,31 +97,29 @@ class TestGraph : public QObject {
   void followsTheBillingPeriodWhileOpen() {
     UiFixture f;
     f.writeLog(kLog);
-    auto main = f.makeMain();
-    TLW_Graph graph(*main);
-    main->setChartWindow(&graph);
-    main->M_GraphClick();
+    TLW_Graph graph(f.context());
+    graph.Open();
     QTRY_COMPARE(graph.data().bars.size(), std::size_t(24));
     QCOMPARE(graph.Set_Dosuu->at(23), 12.0);
 
     // A connection is logged and the close sets the period: the chart reads again.
     f.writeLog(kLog + Row("1", "20240310 13:00:00", "00:20:00", "7"));
-    main->period().Set_Kakin_Kikan(f.clock, main->config().settei().Simebi);
+    f.period.Set_Kakin_Kikan(f.clock, f.config().settei().Simebi);
     QTRY_COMPARE(graph.Set_Dosuu->at(23), 19.0);
 
     // A new closing day moves every bar.
-    main->config().settei().Simebi = 5;
-    main->period().Set_Kakin_Kikan(f.clock, 5);
+    f.config().settei().Simebi = 5;
+    f.period.Set_Kakin_Kikan(f.clock, 5);
     QTRY_COMPARE(QString::fromStdString(graph.data().bars.back().figures).left(21),
                  QStringLiteral("2024-03-01～2024-03-31"));
 
     // Hidden, it does not read; shown again, it does.
     graph.hide();
     f.writeLog(kLog);
-    main->period().Set_Kakin_Kikan(f.clock, 5);
+    f.period.Set_Kakin_Kikan(f.clock, 5);
     QCoreApplication::processEvents();
     QCOMPARE(graph.Set_Dosuu->at(23), 19.0);
-    main->M_GraphClick();
+    graph.Open();
     QTRY_COMPARE(graph.Set_Dosuu->at(23), 12.0);
     QVERIFY(f.messages.messages().empty());
   }
@@ -151,10 +127,8 @@ class TestGraph : public QObject {
   void anUnreadableLog_isReportedAndDrawsNothing() {
     UiFixture f;
     f.writeLog(kLog + Row("1", "2024031x 10:00:00", "00:10:00", "1"));
-    auto main = f.makeMain();
-    TLW_Graph graph(*main);
-    main->setChartWindow(&graph);
-    main->M_GraphClick();
+    TLW_Graph graph(f.context());
+    graph.Open();
     QTRY_COMPARE(f.messages.messages().size(), std::size_t(1));
     QCOMPARE(f.messages.messages()[0].type, RecordedMessage::Type::Error);
     QVERIFY(f.messages.messages()[0].text.find("の 5 行目") != std::string::npos);
@@ -163,7 +137,7 @@ class TestGraph : public QObject {
     QVERIFY(graph.Lbl_Hint->text().startsWith(QStringLiteral("ログを読めません: ")));
 
     // Set while open: the reason below the chart, no second box.
-    main->period().Set_Kakin_Kikan(f.clock, 0);
+    f.period.Set_Kakin_Kikan(f.clock, 0);
     QCoreApplication::processEvents();
     QCOMPARE(f.messages.messages().size(), std::size_t(1));
   }

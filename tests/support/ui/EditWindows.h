@@ -1,7 +1,7 @@
 #pragma once
-// The main window with the maintenance list and the correction dialog wired
-// as start-up wires them, over a log written in advance; helpers to read the
-// list and select a line as the user would.
+// The maintenance list and the correction dialog wired as start-up wires
+// them, over a log written in advance; helpers to read the list and select a
+// line as the user would.
 
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
@@ -15,6 +15,7 @@
 #include "common/Sjis.h"
 #include "history/ui/LW10_Edit_Unit.h"
 #include "history/ui/LW10_Update_Unit.h"
+#include "shell/ProgramWindows.h"
 #include "support/ui/UiFixture.h"
 
 namespace lw::test {
@@ -28,28 +29,25 @@ inline std::string LogLine(std::initializer_list<const char*> fields) {
 
 struct EditWindows {
   UiFixture f;
-  std::unique_ptr<TLW_Main> main;
   std::unique_ptr<TLW10_Edit> edit;
   std::unique_ptr<TLW10_Update> update;
 
-  // Starts the program's windows over a log of these bytes.
+  // Makes the two windows over a log of these bytes.
   explicit EditWindows(const std::string& log) {
-    main = f.makeMain();
+    f.load();
     f.writeLog(log);
-    edit = std::make_unique<TLW10_Edit>(*main);
-    update = std::make_unique<TLW10_Update>(*edit);
-    edit->setUpdateWindow(update.get());
-    main->setEditWindow(edit.get());
+    edit = std::make_unique<TLW10_Edit>(f.context());
+    update = std::make_unique<TLW10_Update>(edit->list(), f.messages);
+    ConnectCorrection(*edit, *update);
   }
   ~EditWindows() {
     update.reset();
     edit.reset();
-    main.reset();
   }
 
-  // The menu command, and the window made active so that focus moves.
+  // What the menu command does, and the window made active so that focus moves.
   void open() {
-    main->M_EditClick();
+    edit->Open();
     edit->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(edit.get()));
   }

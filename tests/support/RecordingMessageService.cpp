@@ -1,4 +1,4 @@
-#include "common/RecordingMessageService.h"
+#include "support/RecordingMessageService.h"
 
 namespace lw {
 
