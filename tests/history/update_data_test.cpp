@@ -112,6 +112,36 @@ TEST(UpdateCheck, GivesEachFieldItsMessage) {
   EXPECT_EQ(Update_Check_Unstorable(Update_Field::Dosuu), kNotDigits);
 }
 
+// As typed in the dialog: a text with no CP932 form gets its field's message
+// instead of stopping the check.
+TEST(UpdateCheck, TypedTextsAreCheckedInTheirCp932Form) {
+  const CheckCase cases[] = {
+      {Update_Field::S_Date, "20240301", nullptr},
+      {Update_Field::S_Date, "２０２４０３０１", &kNotDigits},
+      {Update_Field::E_Date, "2024♫301", &kNotDigits},
+      {Update_Field::S_Time, "12:00:00", nullptr},
+      {Update_Field::E_Time, "12:00:0♫", &kTimeStructure},
+      {Update_Field::Tuusin, "😀", &kTimeStructure},
+      {Update_Field::Dosuu, "12", nullptr},
+      {Update_Field::Dosuu, "①", &kNotDigits},
+      {Update_Field::Dosuu, "1😀", &kNotDigits},
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Update_Check_Typed(c.field, c.text), c.message ? *c.message : std::string());
+  }
+}
+
+TEST(UpdateNisuuOf, TheElevenMarksThenTheRowsOwnMark) {
+  const std::string other = FromUtf8("超");
+  EXPECT_EQ(Update_Nisuu_Of(0, other), "\x81\x40");
+  EXPECT_EQ(Update_Nisuu_Of(1, other), "\x87\x40");
+  EXPECT_EQ(Update_Nisuu_Of(10, other), "\x87\x49");
+  EXPECT_EQ(Update_Nisuu_Of(11, other), other);
+  EXPECT_EQ(Update_Nisuu_Of(-1, other), "") << "nothing chosen";
+  EXPECT_EQ(Update_Nisuu_Of(12, other), "");
+}
+
 TEST(IsWholeNumber, BlanksThenASignThenDigits) {
   EXPECT_TRUE(Is_Whole_Number("  -12"));
   EXPECT_TRUE(Is_Whole_Number("99999999999999999999"));

@@ -146,12 +146,7 @@ bool TLW10_Update::eventFilter(QObject* watched, QEvent* event) {
 
 void TLW10_Update::FieldExit(Update_Field field) {
   QLineEdit* edit = Edit(field);
-  std::string message;
-  try {
-    message = Update_Check(field, FromUtf8(edit->text().toStdString()));
-  } catch (const EncodingError&) {
-    message = Update_Check_Unstorable(field);
-  }
+  const std::string message = Update_Check_Typed(field, edit->text().toStdString());
   if (!message.empty()) {
     messages_.ShowMessage(message);
     edit->setText(shown_[static_cast<std::size_t>(field)]);
@@ -166,9 +161,7 @@ std::string TLW10_Update::Stored_Text(Update_Field field) const {
 }
 
 std::string TLW10_Update::Nisuu_Text() const {
-  const int index = Cmb_Nisuu->currentIndex();
-  if (index >= 0 && index < kNisuuItems) return std::string(Nisuu_Marks[index]);
-  return index == kNisuuItems ? otherNisuu_ : std::string();
+  return Update_Nisuu_Of(Cmb_Nisuu->currentIndex(), otherNisuu_);
 }
 
 void TLW10_Update::BitBtn1Click() {
