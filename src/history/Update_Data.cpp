@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "common/Sjis.h"
+#include "history/ShownText.h"
 #include "log/LogReader.h"
 #include "log/PeriodTotal.h"
 
@@ -130,6 +131,11 @@ std::string Update_Check_Typed(Update_Field field, std::string_view utf8) {
     return Update_Check_Unstorable(field);
   }
   return Update_Check(field, cp932);
+}
+
+std::string Update_Stored_Text(std::string_view shownCp932, std::string_view typedUtf8) {
+  if (typedUtf8 == Cp932ToShown(shownCp932)) return std::string(shownCp932);
+  return FromUtf8(typedUtf8);
 }
 
 std::string Update_Nisuu_Of(int index, std::string_view other) {

@@ -58,6 +58,11 @@ std::string Update_Check_Unstorable(Update_Field field);
 // Update_Check_Unstorable when it has none.
 std::string Update_Check_Typed(Update_Field field, std::string_view utf8);
 
+// The text a field stores: the bytes it was shown from while it still reads
+// as shown (so bytes that are no CP932 go back unchanged), else the CP932
+// form of what was typed; a typed text with none throws EncodingError.
+std::string Update_Stored_Text(std::string_view shownCp932, std::string_view typedUtf8);
+
 // The day mark of the list's item: 0-10 the marks, 11 the other mark the row
 // held (shown as an item of its own), anything else none.
 std::string Update_Nisuu_Of(int index, std::string_view other);

@@ -7,6 +7,7 @@
 #include "common/RecordingMessageService.h"
 #include "common/Sjis.h"
 #include "history/Edit_Data.h"
+#include "history/ShownText.h"
 #include "log/DataAccess.h"
 #include "log/LogFile.h"
 #include "log/PeriodTotal.h"
@@ -130,6 +131,34 @@ TEST(UpdateCheck, TypedTextsAreCheckedInTheirCp932Form) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Update_Check_Typed(c.field, c.text), c.message ? *c.message : std::string());
   }
+}
+
+TEST(Cp932ToShown, EachByteThatIsNoCp932ShowsAsOneReplacement) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"00:03:00", "00:03:00"},
+      {"\x82\xA0\x87\x40", "あ①"},
+      {"\xFF", "\uFFFD"},
+      {"1\xFF"
+       "2\xFF\xFF"
+       "3",
+       "1\uFFFD"
+       "2\uFFFD\uFFFD"
+       "3"},
+      {"\x82\xA0\xFF", "あ\uFFFD"},
+  };
+  for (const auto& [cp932, shown] : cases) EXPECT_EQ(Cp932ToShown(cp932), shown) << shown;
+}
+
+// A field left as shown goes back as it came, even when its bytes are no CP932.
+TEST(UpdateStoredText, ShownBytesStayUnlessTheTextChanged) {
+  EXPECT_EQ(Update_Stored_Text("\xFF", "\uFFFD"), "\xFF");
+  EXPECT_EQ(Update_Stored_Text("\x81\x40", "　"), "\x81\x40");
+  EXPECT_EQ(Update_Stored_Text("12", "12"), "12");
+  EXPECT_EQ(Update_Stored_Text("\xFF", "7"), "7");
+  EXPECT_EQ(Update_Stored_Text("12", "①"), "\x87\x40") << "typed: its CP932 form";
+  // The replacement typed by hand where it was not shown has no CP932 form.
+  EXPECT_THROW(Update_Stored_Text("12", "\uFFFD"), EncodingError);
 }
 
 TEST(UpdateNisuuOf, TheElevenMarksThenTheRowsOwnMark) {

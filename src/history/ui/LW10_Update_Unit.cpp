@@ -11,7 +11,6 @@
 #include <QShowEvent>
 #include <QStyle>
 
-#include "common/Sjis.h"
 #include "history/ui/Edit_Model.h"
 #include "log/PeriodTotal.h"
 #include "widgets/ActionGuard.h"
@@ -156,8 +155,7 @@ void TLW10_Update::FieldExit(Update_Field field) {
 
 std::string TLW10_Update::Stored_Text(Update_Field field) const {
   const auto at = static_cast<std::size_t>(field);
-  const QString text = Edit(field)->text();
-  return text == shown_[at] ? shownBytes_[at] : FromUtf8(text.toStdString());
+  return Update_Stored_Text(shownBytes_[at], Edit(field)->text().toStdString());
 }
 
 std::string TLW10_Update::Nisuu_Text() const {
