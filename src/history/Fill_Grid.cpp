@@ -1,5 +1,6 @@
 #include "history/Fill_Grid.h"
 
+#include "history/DateEdits.h"
 #include "history/DispRows.h"
 #include "log/KakinKikan.h"
 
@@ -63,6 +64,23 @@ Disp_Fill Fill_Grid(const std::string& logPath, const Disp_Choice& choice, int d
     fill.totalsRow = true;
   }
   return fill;
+}
+
+Jikkou_Check Disp_Jikkou_Check(int selection, Kakin_Kikan& kikan) {
+  if (selection < 0) return {"選択区分が設定されていません。", false};
+  if (selection == kZenbu) return {};
+  Set_Kikan_YMD(kikan);
+  if (kikan.End_YMD < kikan.Start_YMD) return {"日付の大小関係が矛盾しています。", true};
+  return {};
+}
+
+Syuuyaku_Input Syuuyaku_Input_Of(const Disp_Choice& choice, const DispGrid& grid) {
+  Syuuyaku_Input input{choice.selection, choice.startYmd, choice.endYmd, {}};
+  const int last = grid.rowCount() - 1;
+  for (int column = 1; column <= 5; ++column) {
+    input.totalsCells[static_cast<std::size_t>(column - 1)] = std::string(grid.Cell(last, column));
+  }
+  return input;
 }
 
 }  // namespace lw

@@ -205,6 +205,82 @@ TEST(FillGrid, AMissingLogEndsTheFillWithAnEmptyGrid) {
   EXPECT_EQ(grid.rowCount(), 0);
 }
 
+Kakin_Kikan Texts(const char* sNen, const char* sTuki, const char* sHi, const char* eNen,
+                  const char* eTuki, const char* eHi) {
+  Kakin_Kikan k;
+  k.Start_Nen = sNen;
+  k.Start_Tuki = sTuki;
+  k.Start_Hi = sHi;
+  k.End_Nen = eNen;
+  k.End_Tuki = eTuki;
+  k.End_Hi = eHi;
+  return k;
+}
+
+struct JikkouCase {
+  const char* name;
+  int selection;
+  Kakin_Kikan kikan;
+  std::string message;
+  bool focusStart;
+  int startYmd, endYmd;  // as the check leaves them
+};
+
+void PrintTo(const JikkouCase& c, std::ostream* os) { *os << c.name; }
+
+class JikkouCheckTest : public ::testing::TestWithParam<JikkouCase> {};
+
+TEST_P(JikkouCheckTest, MessageFocusAndRange) {
+  const JikkouCase& c = GetParam();
+  Kakin_Kikan kikan = c.kikan;
+  const Jikkou_Check check = Disp_Jikkou_Check(c.selection, kikan);
+  EXPECT_EQ(check.message, c.message);
+  EXPECT_EQ(check.focusStart, c.focusStart);
+  EXPECT_EQ(kikan.Start_YMD, c.startYmd);
+  EXPECT_EQ(kikan.End_YMD, c.endYmd);
+}
+
+const std::string kNoSelection = "選択区分が設定されていません。";
+const std::string kReversed = "日付の大小関係が矛盾しています。";
+const Kakin_Kikan kForward = Texts("2024", "03", "06", "2024", "04", "05");
+const Kakin_Kikan kBackward = Texts("2024", "04", "06", "2024", "04", "05");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JikkouCheckTest,
+    ::testing::Values(
+        JikkouCase{"NoSelection", -1, kForward, kNoSelection, false, 0, 0},
+        JikkouCase{"AllLooksAtNoDate", kZenbu, kBackward, "", false, 0, 0},
+        JikkouCase{"ThisPeriod", kKongetu, kForward, "", false, 20240306, 20240405},
+        JikkouCase{"RangeOfOneDay", kHanisitei, Texts("2024", "04", "05", "2024", "04", "05"), "",
+                   false, 20240405, 20240405},
+        JikkouCase{"RangeBackwards", kHanisitei, kBackward, kReversed, true, 20240406, 20240405},
+        JikkouCase{"ThisPeriodBackwards", kKongetu, kBackward, kReversed, true, 20240406,
+                   20240405}),
+    [](const ::testing::TestParamInfo<JikkouCase>& info) { return std::string(info.param.name); });
+
+TEST(JikkouCheck, ADateThatIsNotANumberEndsTheAction) {
+  Kakin_Kikan kikan = Texts("20x4", "03", "06", "2024", "04", "05");
+  EXPECT_THROW(Disp_Jikkou_Check(kHanisitei, kikan), AppError);
+}
+
+TEST(SyuuyakuInputOf, TakesTheFillsChoiceAndItsTotalsRow) {
+  test::TempDir dir;
+  test::WriteFile(
+      LogPath(dir.path()),
+      Conn("20240301", "3") + Conn("20240310", "4", "00:07:30", "①") + Conn("20240401", "9"));
+  DispGrid grid;
+  const Disp_Fill fill = Fill_Grid(LogPath(dir.path()), kMarch, kDispBilling, "2024", "03", grid);
+  ASSERT_TRUE(fill.totalsRow);
+  const Syuuyaku_Input input = Syuuyaku_Input_Of(fill.choice, grid);
+  EXPECT_EQ(input.selection, kKongetu);
+  EXPECT_EQ(input.startYmd, 20240301);
+  EXPECT_EQ(input.endYmd, 20240331);
+  std::vector<std::string> cells;
+  for (const std::string& cell : input.totalsCells) cells.push_back(ToUtf8(TrimCell(cell)));
+  EXPECT_EQ(cells, (std::vector<std::string>{"20240300 00:00:00", "20240300 00:00:00", "00:12:30",
+                                             "7", "　"}));
+}
+
 TEST(DispGrid, ClearEmptiesEveryCellAndKeepsTheRows) {
   DispGrid grid;
   EXPECT_EQ(grid.rowCount(), 1);  // the grid starts with 2 rows, the header one of them

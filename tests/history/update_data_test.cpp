@@ -6,6 +6,7 @@
 
 #include "common/Sjis.h"
 #include "history/Edit_Data.h"
+#include "history/ShownText.h"
 #include "log/DataAccess.h"
 #include "log/LogFile.h"
 #include "log/PeriodTotal.h"
@@ -110,6 +111,64 @@ TEST(UpdateCheck, GivesEachFieldItsMessage) {
   EXPECT_EQ(Update_Check_Unstorable(Update_Field::Tuusin), kTimeStructure);
   EXPECT_EQ(Update_Check_Unstorable(Update_Field::S_Date), kNotDigits);
   EXPECT_EQ(Update_Check_Unstorable(Update_Field::Dosuu), kNotDigits);
+}
+
+// As typed in the dialog: a text with no CP932 form gets its field's message
+// instead of stopping the check.
+TEST(UpdateCheck, TypedTextsAreCheckedInTheirCp932Form) {
+  const CheckCase cases[] = {
+      {Update_Field::S_Date, "20240301", nullptr},
+      {Update_Field::S_Date, "２０２４０３０１", &kNotDigits},
+      {Update_Field::E_Date, "2024♫301", &kNotDigits},
+      {Update_Field::S_Time, "12:00:00", nullptr},
+      {Update_Field::E_Time, "12:00:0♫", &kTimeStructure},
+      {Update_Field::Tuusin, "😀", &kTimeStructure},
+      {Update_Field::Dosuu, "12", nullptr},
+      {Update_Field::Dosuu, "①", &kNotDigits},
+      {Update_Field::Dosuu, "1😀", &kNotDigits},
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Update_Check_Typed(c.field, c.text), c.message ? *c.message : std::string());
+  }
+}
+
+TEST(Cp932ToShown, EachByteThatIsNoCp932ShowsAsOneReplacement) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"00:03:00", "00:03:00"},
+      {"\x82\xA0\x87\x40", "あ①"},
+      {"\xFF", "\uFFFD"},
+      {"1\xFF"
+       "2\xFF\xFF"
+       "3",
+       "1\uFFFD"
+       "2\uFFFD\uFFFD"
+       "3"},
+      {"\x82\xA0\xFF", "あ\uFFFD"},
+  };
+  for (const auto& [cp932, shown] : cases) EXPECT_EQ(Cp932ToShown(cp932), shown) << shown;
+}
+
+// A field left as shown goes back as it came, even when its bytes are no CP932.
+TEST(UpdateStoredText, ShownBytesStayUnlessTheTextChanged) {
+  EXPECT_EQ(Update_Stored_Text("\xFF", "\uFFFD"), "\xFF");
+  EXPECT_EQ(Update_Stored_Text("\x81\x40", "　"), "\x81\x40");
+  EXPECT_EQ(Update_Stored_Text("12", "12"), "12");
+  EXPECT_EQ(Update_Stored_Text("\xFF", "7"), "7");
+  EXPECT_EQ(Update_Stored_Text("12", "①"), "\x87\x40") << "typed: its CP932 form";
+  // The replacement typed by hand where it was not shown has no CP932 form.
+  EXPECT_THROW(Update_Stored_Text("12", "\uFFFD"), EncodingError);
+}
+
+TEST(UpdateNisuuOf, TheElevenMarksThenTheRowsOwnMark) {
+  const std::string other = FromUtf8("超");
+  EXPECT_EQ(Update_Nisuu_Of(0, other), "\x81\x40");
+  EXPECT_EQ(Update_Nisuu_Of(1, other), "\x87\x40");
+  EXPECT_EQ(Update_Nisuu_Of(10, other), "\x87\x49");
+  EXPECT_EQ(Update_Nisuu_Of(11, other), other);
+  EXPECT_EQ(Update_Nisuu_Of(-1, other), "") << "nothing chosen";
+  EXPECT_EQ(Update_Nisuu_Of(12, other), "");
 }
 
 TEST(IsWholeNumber, BlanksThenASignThenDigits) {

@@ -11,18 +11,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <algorithm>
-#include <cstdint>
 #include <memory>
-#include <optional>
+#include <string>
 
-#include "common/AppError.h"
-#include "common/Sjis.h"
-#include "widgets/RadioGroup.h"
-#include "log/DataAccess.h"
-#include "log/PeriodTotal.h"
+#include "config/Settei_Update.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/FormLook.h"
+#include "widgets/RadioGroup.h"
 
 namespace lw {
 namespace {
@@ -30,44 +25,11 @@ namespace {
 constexpr int kClientWidth = 425;
 constexpr int kClientHeight = 392;
 
-// What each number edit accepts and what it falls back to.
-struct EditRule {
-  const char* notDigits;
-  const char* outOfRange;
-  int min;
-  int max;
-  const char* reset;
-};
-
-constexpr EditRule kConnectRule{"接続ディレイタイムは秒を示す\r\n数字でなければなりません。",
-                                "接続ディレイタイムは\r\n最大５９秒までです。", 0, 59, "10"};
-constexpr EditRule kDisconnectRule{"切断用リードタイムは秒を示す\r\n数字でなければなりません。",
-                                   "切断用リードタイムは\r\n最大５９秒までです。", 0, 59, "20"};
-constexpr EditRule kYen10Rule{"１０円で接続できる時間は分を示す\r\n数字でなければなりません。",
-                              "１０円で接続できる時間は\r\n最大１０分までです。", 1, 10, "3"};
-
-constexpr const char* kSoundNameNotStorable =
-    "サウンドファイル名に保存できない文字が含まれています。\r\n"
-    "設定は保存されませんでした。別のファイルを指定して下さい。";
-
 const QString kOpenFilter =
     QStringLiteral("サウンドファイル (*.wav);;ＭＩＤＩ　　ファイル (*.mid)");
 
-enum class Reading { Number, NotDigits, OutOfRange };
-
-// Left to right up to the first non-digit; the empty text reads as 0.
-Reading ReadNumber(const QString& text, const EditRule& rule, int& value) {
-  std::int64_t number = 0;
-  for (QChar c : text) {
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return Reading::NotDigits;
-    // Anything this large is out of range already; stop it from overflowing.
-    number = std::min<std::int64_t>(number * 10 + (c.unicode() - u'0'), 1'000'000);
-  }
-  value = static_cast<int>(number);
-  return number < rule.min || number > rule.max ? Reading::OutOfRange : Reading::Number;
-}
-
-int SimebiIndex(int simebi) { return simebi >= 0 && simebi <= 5 ? simebi : -1; }
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+std::string Utf8(const QString& text) { return text.toStdString(); }
 
 QLabel* MakeLabel(QWidget* parent, const char* text, int left, int top) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -167,8 +129,7 @@ void TLW_Settei::BuildWidgets() {
   Label7 = MakeLabel(GB_Charge, "料金計算　締日", 20, 110);
   Cmb_Simebi = new QComboBox(GB_Charge);
   Cmb_Simebi->setEditable(false);
-  Cmb_Simebi->addItems({QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"),
-                        QStringLiteral("20"), QStringLiteral("25"), QStringLiteral("末日")});
+  for (std::string_view item : Simebi_Items) Cmb_Simebi->addItem(Text(std::string(item)));
   Cmb_Simebi->setCurrentIndex(-1);  // a list selects its first item unless told otherwise
   Cmb_Simebi->setGeometry(125, 110, 51, 20);
   Cmb_Simebi->setToolTip(QStringLiteral("分からないときはＮＴＴに問い合わせて下さい。"));
@@ -274,41 +235,43 @@ void TLW_Settei::FormCreate() {
   Henkou_Check();
 }
 
+namespace {
+
+// Item 0 (する) shows both widgets, item 1 hides them, none changes nothing.
+void ShowForItem(int itemIndex, QWidget* first, QWidget* second) {
+  if (itemIndex != 0 && itemIndex != 1) return;
+  first->setVisible(itemIndex == 0);
+  second->setVisible(itemIndex == 0);
+}
+
+}  // namespace
+
 bool TLW_Settei::Settei_Form_Set() {
-  const Kyoutuu_Settei& s = config_.settei();
-  if (s.Setuzoku_Kansi == -1) {
-    RG_Setuzoku_Kansi->setItemIndex(-1);
-  } else {
-    const bool watch = s.Setuzoku_Kansi == 0;
-    RG_Setuzoku_Kansi->setItemIndex(watch ? 0 : 1);
-    GB_Charge->setVisible(watch);
-    GB_Kansi_Time->setVisible(watch);
-  }
-  Txt_Connect_Time->setText(QString::number(s.Connect_Time));
-  Txt_Disconnect_Time->setText(QString::number(s.Disconnect_Time));
-  Txt_10Yen_Time->setText(QString::number(s.Yen10_Time));
-  Cmb_Simebi->setCurrentIndex(SimebiIndex(s.Simebi));
-  if (s.Sound == -1) {
-    RG_Sound->setItemIndex(-1);
-  } else {
-    const bool play = s.Sound == 0;
-    RG_Sound->setItemIndex(play ? 0 : 1);
-    Txt_Sound_FileName->setVisible(play);
-    Cmd_Brows->setVisible(play);
-  }
+  const Settei_Shown shown = Settei_Show(config_.settei());
+  RG_Setuzoku_Kansi->setItemIndex(shown.Setuzoku_Kansi);
+  ShowForItem(shown.Setuzoku_Kansi, GB_Charge, GB_Kansi_Time);
+  Txt_Connect_Time->setText(Text(shown.Connect_Time));
+  Txt_Disconnect_Time->setText(Text(shown.Disconnect_Time));
+  Txt_10Yen_Time->setText(Text(shown.Yen10_Time));
+  Cmb_Simebi->setCurrentIndex(shown.Simebi);
+  RG_Sound->setItemIndex(shown.Sound);
+  ShowForItem(shown.Sound, Txt_Sound_FileName, Cmd_Brows);
   // A stored name that is not CP932 shows the error and leaves the field empty.
-  RunAction(messages_,
-            [&] { Txt_Sound_FileName->setText(QString::fromStdString(ToUtf8(s.Sound_FileName))); });
-  CB_Tel_Free->setChecked(s.Tel_Free);
-  CB_Tel_Time->setChecked(s.Tel_Time);
-  if (s.II_Plan != 0) {
-    SetPlan(s.II_Plan);
+  if (shown.Sound_FileName_Error.empty()) {
+    Txt_Sound_FileName->setText(Text(shown.Sound_FileName));
+  } else {
+    messages_.ShowError(shown.Sound_FileName_Error);
+  }
+  CB_Tel_Free->setChecked(shown.Tel_Free);
+  CB_Tel_Time->setChecked(shown.Tel_Time);
+  if (shown.II_Plan != 0) {
+    SetPlan(shown.II_Plan);
   } else {
     CB_II_Plan->setChecked(false);
     ClearRadio(RB_1200);
     ClearRadio(RB_3000);
   }
-  CB_Total_Disp->setChecked(s.Total_Disp);
+  CB_Total_Disp->setChecked(shown.Total_Disp);
   return true;
 }
 
@@ -349,17 +312,6 @@ bool TLW_Settei::Henkou_Check() {
   return Henkou_Flag;
 }
 
-namespace {
-
-// Item 0 (する) shows both widgets, item 1 hides them, none changes nothing.
-void ShowForItem(int itemIndex, QWidget* first, QWidget* second) {
-  if (itemIndex != 0 && itemIndex != 1) return;
-  first->setVisible(itemIndex == 0);
-  second->setVisible(itemIndex == 0);
-}
-
-}  // namespace
-
 void TLW_Settei::RG_Setuzoku_KansiClick() {
   monitor_.Kansi_Choice = RG_Setuzoku_Kansi->itemIndex();
   ShowForItem(RG_Setuzoku_Kansi->itemIndex(), GB_Charge, GB_Kansi_Time);
@@ -377,34 +329,29 @@ namespace {
 // The check every number edit runs on each change of its text. A reset
 // changes the text again, which is checked in its turn and passes.
 template <typename Check>
-void CheckEdit(QLineEdit* edit, const EditRule& rule, MessageService& messages, Check henkou) {
-  int value = 0;
-  switch (ReadNumber(edit->text(), rule, value)) {
-    case Reading::NotDigits:
-      messages.ShowMessage(rule.notDigits);
-      return;
-    case Reading::OutOfRange:
-      messages.ShowMessage(rule.outOfRange);
-      edit->setText(QString::fromUtf8(rule.reset));
-      return;
-    case Reading::Number:
-      henkou();
-      return;
+void CheckEdit(QLineEdit* edit, Settei_Field field, MessageService& messages, Check henkou) {
+  const Settei_Check_Result check = Settei_Check(field, Utf8(edit->text()));
+  if (check.passes()) {
+    henkou();
+    return;
   }
+  messages.ShowMessage(check.message);
+  if (check.reset) edit->setText(Text(*check.reset));
 }
 
 }  // namespace
 
 void TLW_Settei::Txt_Connect_TimeChange() {
-  CheckEdit(Txt_Connect_Time, kConnectRule, messages_, [this] { Henkou_Check(); });
+  CheckEdit(Txt_Connect_Time, Settei_Field::Connect_Time, messages_, [this] { Henkou_Check(); });
 }
 
 void TLW_Settei::Txt_Disconnect_TimeChange() {
-  CheckEdit(Txt_Disconnect_Time, kDisconnectRule, messages_, [this] { Henkou_Check(); });
+  CheckEdit(Txt_Disconnect_Time, Settei_Field::Disconnect_Time, messages_,
+            [this] { Henkou_Check(); });
 }
 
 void TLW_Settei::Txt_10Yen_TimeChange() {
-  CheckEdit(Txt_10Yen_Time, kYen10Rule, messages_, [this] { Henkou_Check(); });
+  CheckEdit(Txt_10Yen_Time, Settei_Field::Yen10_Time, messages_, [this] { Henkou_Check(); });
 }
 
 void TLW_Settei::Cmb_SimebiChange() { Henkou_Check(); }
@@ -461,69 +408,32 @@ void TLW_Settei::Cmd_HozonClick() {
 }
 
 void TLW_Settei::Hozon() {
-  // Nothing is stored unless every number is one the store accepts.
-  int numbers[3] = {0, 0, 0};
-  const std::pair<QLineEdit*, const EditRule*> edits[3] = {{Txt_Connect_Time, &kConnectRule},
-                                                           {Txt_Disconnect_Time, &kDisconnectRule},
-                                                           {Txt_10Yen_Time, &kYen10Rule}};
-  for (int i = 0; i < 3; ++i) {
-    const QString text = edits[i].first->text();
-    const EditRule& rule = *edits[i].second;
-    const Reading reading = ReadNumber(text, rule, numbers[i]);
-    if (text.isEmpty() || reading == Reading::NotDigits) {
-      messages_.ShowMessage(rule.notDigits);
-      return;
-    }
-    if (reading == Reading::OutOfRange) {
-      messages_.ShowMessage(rule.outOfRange);
-      return;
-    }
-  }
-  std::string soundName;
-  try {
-    soundName = FromUtf8(Txt_Sound_FileName->text().toStdString());
-  } catch (const EncodingError&) {
-    messages_.ShowMessage(kSoundNameNotStorable);
+  Settei_Controls c;
+  c.Setuzoku_Kansi = RG_Setuzoku_Kansi->itemIndex();
+  c.Connect_Time = Utf8(Txt_Connect_Time->text());
+  c.Disconnect_Time = Utf8(Txt_Disconnect_Time->text());
+  c.Yen10_Time = Utf8(Txt_10Yen_Time->text());
+  c.Simebi = Cmb_Simebi->currentIndex();
+  c.Sound = RG_Sound->itemIndex();
+  c.Sound_FileName = Utf8(Txt_Sound_FileName->text());
+  c.Tel_Free = CB_Tel_Free->isChecked();
+  c.Tel_Time = CB_Tel_Time->isChecked();
+  c.Total_Disp = CB_Total_Disp->isChecked();
+  c.II_Plan = CB_II_Plan->isChecked();
+  c.RB_1200 = RB_1200->isChecked();
+
+  const Settei_Saved saved = Settei_Hozon(c, config_, period_, clock_);
+  if (!saved.taken) {
+    messages_.ShowMessage(saved.refusal);
     return;
   }
-
-  Kyoutuu_Settei& s = config_.settei();
-  s.Setuzoku_Kansi = RG_Setuzoku_Kansi->itemIndex();
-  s.Connect_Time = numbers[0];
-  s.Disconnect_Time = numbers[1];
-  s.Yen10_Time = numbers[2];
-  s.Simebi = Cmb_Simebi->currentIndex();
-  s.Sound = RG_Sound->itemIndex();
-  if (soundName != s.Sound_FileName) player_.SetFileName(ToUtf8(soundName));
-  s.Sound_FileName = soundName;
-  s.Tel_Free = CB_Tel_Free->isChecked();
-  s.Tel_Time = CB_Tel_Time->isChecked();
-  s.II_Plan = !CB_II_Plan->isChecked() ? 0 : RB_1200->isChecked() ? 1200 : 3000;
-  s.Total_Disp = CB_Total_Disp->isChecked();
-
-  // The settings are worth keeping even when the log cannot be totalled;
-  // the old totals stay then and the user learns why.
-  std::string totalsError;
-  std::string totalsNotice;
-  try {
-    period_.Set_Kakin_Kikan(clock_, s.Simebi);
-    const Period_Total total = Kikan_Total(LogPath(config_.Data_Folder()),
-                                           period_.kikan().Start_YMD, period_.kikan().End_YMD);
-    const Stored_Totals stored = To_Stored_Totals(total);
-    s.Total_Dosuu = stored.Total_Dosuu;
-    s.Total_Time = stored.Total_Time;
-    totalsNotice = total.notice;
-  } catch (const std::exception& e) {
-    totalsError = e.what();
-  }
-
+  if (saved.playerFileName) player_.SetFileName(*saved.playerFileName);
   // A store that took nothing (locked, read-only, full) has said so; the
   // buttons stay lit so the user can save again.
-  config_.Settei_Save(SaveNotice::Always);
-  if (!config_.saveFailed()) kijun_ = Current();
+  if (saved.stored) kijun_ = Current();
   Henkou_Check();
-  if (!totalsError.empty()) messages_.ShowError(totalsError);
-  if (!totalsNotice.empty()) messages_.ShowMessage(totalsNotice);
+  if (!saved.error.empty()) messages_.ShowError(saved.error);
+  if (!saved.notice.empty()) messages_.ShowMessage(saved.notice);
 }
 
 void TLW_Settei::Cmd_CancelClick() {
@@ -533,16 +443,16 @@ void TLW_Settei::Cmd_CancelClick() {
   Txt_10Yen_Time->setText(kijun_.Yen10_Time);
   RG_Sound->setItemIndex(kijun_.Sound);
   Txt_Sound_FileName->setText(kijun_.Sound_FileName);
-  const Kyoutuu_Settei& s = config_.settei();
-  Cmb_Simebi->setCurrentIndex(SimebiIndex(s.Simebi));
-  CB_Tel_Free->setChecked(s.Tel_Free);
-  CB_Tel_Time->setChecked(s.Tel_Time);
-  if (s.II_Plan != 0) {
-    SetPlan(s.II_Plan);
+  const Settei_Shown shown = Settei_Show(config_.settei());
+  Cmb_Simebi->setCurrentIndex(shown.Simebi);
+  CB_Tel_Free->setChecked(shown.Tel_Free);
+  CB_Tel_Time->setChecked(shown.Tel_Time);
+  if (shown.II_Plan != 0) {
+    SetPlan(shown.II_Plan);
   } else {
     CB_II_Plan->setChecked(false);
   }
-  CB_Total_Disp->setChecked(s.Total_Disp);
+  CB_Total_Disp->setChecked(shown.Total_Disp);
   Henkou_Check();
 }
 

@@ -1,23 +1,11 @@
 #include "history/ui/Edit_Model.h"
 
-#include "common/Sjis.h"
+#include "history/ShownText.h"
 
 namespace lw {
 
 QString Cp932ToQString(std::string_view cp932) {
-  QString text;
-  while (!cp932.empty()) {
-    try {
-      text += QString::fromStdString(ToUtf8(cp932));
-      break;
-    } catch (const EncodingError& e) {
-      // The good part before the fault, one replacement, then go on after it.
-      text += QString::fromStdString(ToUtf8(cp932.substr(0, e.offset())));
-      text += QChar::ReplacementCharacter;
-      cp932.remove_prefix(e.offset() + 1);
-    }
-  }
-  return text;
+  return QString::fromStdString(Cp932ToShown(cp932));
 }
 
 int Edit_Model::rowCount(const QModelIndex& parent) const {

@@ -16,8 +16,7 @@
 
 namespace lw {
 
-// CP932 text for the screen; bytes that are no CP932 show as U+FFFD, so a
-// damaged row can still be seen and corrected.
+// Cp932ToShown as a QString.
 QString Cp932ToQString(std::string_view cp932);
 
 class Edit_Model final : public QAbstractListModel {

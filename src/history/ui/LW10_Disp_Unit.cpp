@@ -17,12 +17,12 @@
 #include <QTableView>
 
 #include "common/Sjis.h"
-#include "widgets/RadioGroup.h"
 #include "history/DispExport.h"
 #include "history/ui/DispModel.h"
 #include "log/DataAccess.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/FormLook.h"
+#include "widgets/RadioGroup.h"
 
 namespace lw {
 namespace {
@@ -33,8 +33,6 @@ constexpr int kClientHeight = 409;
 constexpr int kRowHeight = 16;
 constexpr int kColumnWidths[DispGrid::kColumns] = {55, 129, 125, 99, 75, 77};
 
-constexpr const char* kNoSelection = "選択区分が設定されていません。";
-constexpr const char* kDatesReversed = "日付の大小関係が矛盾しています。";
 constexpr const char* kConfirmSyuuyaku =
     "Ｙｅｓで集約するとログデータは\r\n集約レコードのみになり復元することが出来なくなります。\r\n"
     "よろしいですか？";
@@ -313,18 +311,11 @@ void TLW10_Disp::LW10_Disp_JikkouClick() {
 
 void TLW10_Disp::Jikkou() {
   const int selection = RG_Sentaku_Kubun->itemIndex();
-  if (selection < 0) {
-    messages_.ShowMessage(kNoSelection);
+  const Jikkou_Check check = Disp_Jikkou_Check(selection, period_.kikan());
+  if (!check.message.empty()) {
+    messages_.ShowMessage(check.message);
+    if (check.focusStart) S_Nen->setFocus();
     return;
-  }
-  if (selection != kZenbu) {
-    Kakin_Kikan& kikan = period_.kikan();
-    Set_Kikan_YMD(kikan);
-    if (kikan.End_YMD < kikan.Start_YMD) {
-      messages_.ShowMessage(kDatesReversed);
-      S_Nen->setFocus();
-      return;
-    }
   }
   Fill_Grid(selection);
   LW10_Disp_Jikkou->setEnabled(false);
@@ -377,14 +368,8 @@ void TLW10_Disp::LW10_Disp_SyuuyakuClick() {
           MsgResult::Yes) {
     bool done = false;
     const bool ran = RunAction(messages_, [&] {
-      Syuuyaku_Input input{
-          fill_->choice.selection, fill_->choice.startYmd, fill_->choice.endYmd, {}};
-      const int last = model_->grid().rowCount() - 1;
-      for (int column = 1; column <= 5; ++column) {
-        input.totalsCells[static_cast<std::size_t>(column - 1)] =
-            std::string(model_->grid().Cell(last, column));
-      }
-      done = Log_Syuuyaku(config_.Data_Folder(), input, fill_->snapshot, messages_);
+      done = Log_Syuuyaku(config_.Data_Folder(), Syuuyaku_Input_Of(fill_->choice, model_->grid()),
+                          fill_->snapshot, messages_);
     });
     if (!ran) return;  // the error box ends the action; the view stays as it was
     if (done) messages_.ShowMessage(kSyuuyakuDone);

@@ -11,7 +11,6 @@
 #include <QShowEvent>
 #include <QStyle>
 
-#include "common/Sjis.h"
 #include "history/ui/Edit_Model.h"
 #include "log/PeriodTotal.h"
 #include "widgets/ActionGuard.h"
@@ -146,12 +145,7 @@ bool TLW10_Update::eventFilter(QObject* watched, QEvent* event) {
 
 void TLW10_Update::FieldExit(Update_Field field) {
   QLineEdit* edit = Edit(field);
-  std::string message;
-  try {
-    message = Update_Check(field, FromUtf8(edit->text().toStdString()));
-  } catch (const EncodingError&) {
-    message = Update_Check_Unstorable(field);
-  }
+  const std::string message = Update_Check_Typed(field, edit->text().toStdString());
   if (!message.empty()) {
     messages_.ShowMessage(message);
     edit->setText(shown_[static_cast<std::size_t>(field)]);
@@ -161,14 +155,11 @@ void TLW10_Update::FieldExit(Update_Field field) {
 
 std::string TLW10_Update::Stored_Text(Update_Field field) const {
   const auto at = static_cast<std::size_t>(field);
-  const QString text = Edit(field)->text();
-  return text == shown_[at] ? shownBytes_[at] : FromUtf8(text.toStdString());
+  return Update_Stored_Text(shownBytes_[at], Edit(field)->text().toStdString());
 }
 
 std::string TLW10_Update::Nisuu_Text() const {
-  const int index = Cmb_Nisuu->currentIndex();
-  if (index >= 0 && index < kNisuuItems) return std::string(Nisuu_Marks[index]);
-  return index == kNisuuItems ? otherNisuu_ : std::string();
+  return Update_Nisuu_Of(Cmb_Nisuu->currentIndex(), otherNisuu_);
 }
 
 void TLW10_Update::BitBtn1Click() {
