@@ -5,11 +5,12 @@
 #include <charconv>
 #include <optional>
 
+#include "cli/ConsoleMessages.h"
 #include "common/AppError.h"
 #include "config/ConfigStore.h"
+#include "config/StoredValues.h"
 #include "log/DataAccess.h"
 #include "log/LogFile.h"
-#include "cli/ConsoleMessages.h"
 #include "report/ReportFormat.h"
 
 namespace lw {
@@ -86,11 +87,17 @@ ReportSettings Read_Report_Settings(const std::string& registryPath, std::ostrea
   RegOpe reg(registryPath);
   ConfigStore store(reg, messages, "", "");
   if (store.Choose_Reg_Base() == 0) throw AppError(registryPath + " を読めません。");
-  if (!reg.Reg_Open(kHkeyLocalMachine, store.Reg_Base() + "\\EXECUTE", false)) return settings;
+  if (!reg.Reg_Open(kHkeyLocalMachine, store.Reg_Base() + "\\" + kExecuteKey, false)) {
+    return settings;
+  }
   // Read as the load reads them: a missing value keeps what it held.
-  reg.Reg_Read_Int("Simebi", settings.Simebi);
-  reg.Reg_Read_Int("II_Plan", settings.II_Plan);
+  Kyoutuu_Settei stored;
+  stored.Simebi = settings.Simebi;
+  stored.II_Plan = settings.II_Plan;
+  Read_Stored(reg, kExecuteValues, stored);
   reg.Reg_Close();
+  settings.Simebi = stored.Simebi;
+  settings.II_Plan = stored.II_Plan;
   found = true;
   return settings;
 }
