@@ -18,11 +18,12 @@
 
 #include "common/AppError.h"
 #include "common/Sjis.h"
-#include "widgets/RadioGroup.h"
+#include "log/ClosingDay.h"
 #include "log/DataAccess.h"
 #include "log/PeriodTotal.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/FormLook.h"
+#include "widgets/RadioGroup.h"
 
 namespace lw {
 namespace {
@@ -67,7 +68,7 @@ Reading ReadNumber(const QString& text, const EditRule& rule, int& value) {
   return number < rule.min || number > rule.max ? Reading::OutOfRange : Reading::Number;
 }
 
-int SimebiIndex(int simebi) { return simebi >= 0 && simebi <= 5 ? simebi : -1; }
+int SimebiIndex(int simebi) { return ClosingDay::Valid(simebi) ? simebi : -1; }
 
 QLabel* MakeLabel(QWidget* parent, const char* text, int left, int top) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
