@@ -130,7 +130,10 @@ int Run_Report(const std::vector<std::string>& args, const CommandEnv& env) {
       return 2;
     }
     const LogFile log(LogPath(env.dataFolder));
-    const Report report = Make_Report(Sum_Periods(log, calendar), calendar, settings, now, range);
+    std::string notice;
+    const PeriodTable table = Sum_Periods(log, calendar, &notice);
+    if (!notice.empty()) env.err << "lineward report: " << notice << "\n";
+    const Report report = Make_Report(table, calendar, settings, now, range);
     env.out << (a->json ? Report_Json(report) : Report_Table(report));
     return 0;
   } catch (const AppError& e) {

@@ -63,7 +63,11 @@ ChartData Load_Chart_Data(const std::string& dataFolder, const ReportSettings& s
   const PeriodCalendar calendar(settings.Simebi);
   const PeriodRange range = Choose_Periods({kChartPeriods, {}, {}}, calendar, DateOf(now));
   const LogFile log(LogPath(dataFolder));
-  return Make_Chart_Data(Make_Report(Sum_Periods(log, calendar), calendar, settings, now, range));
+  std::string notice;
+  const PeriodTable table = Sum_Periods(log, calendar, &notice);
+  ChartData d = Make_Chart_Data(Make_Report(table, calendar, settings, now, range));
+  d.notice = std::move(notice);
+  return d;
 }
 
 }  // namespace lw
