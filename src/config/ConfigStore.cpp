@@ -188,7 +188,7 @@ bool ConfigStore::Settei_Load() {
     return false;
   }
   std::string version;
-  reg_.Reg_Read_Str("Exe_Version", version);
+  reg_.Reg_Read_Str(kVersionValue, version);
   reg_.Reg_Close();
   if (version.empty()) {
     if (!OpenSubkey(kWindowKey, BusyStep::Load)) {
@@ -237,7 +237,7 @@ void ConfigStore::Upgrade_Log() {
   // has been shown and left the old log in place; the load goes on.
   if (!UpgradeLogFile(dataFolder_, messages_, upgradeHook_)) return;
   if (!OpenSubkey(kExecuteKey, BusyStep::Load)) return;  // the load's next open asks for the repair
-  reg_.Reg_Write_Str("Exe_Version", kVersion);
+  reg_.Reg_Write_Str(kVersionValue, kVersion);
   reg_.Reg_Close();
   if (upgradeHook_) upgradeHook_("version-marked");
 }

@@ -122,7 +122,7 @@ std::optional<Pending> Take(const RegValue& v, std::string& why) {
   }
   std::string text = v.text;
   std::string note;
-  if (std::string_view(known->name) == "Sound_FileName" && !text.empty() && !IsFile(text)) {
+  if (std::string_view(known->name) == kSoundFileValue && !text.empty() && !IsFile(text)) {
     note = "（「" + text + "」はここにないファイルなので空にしました）";
     text.clear();
   }

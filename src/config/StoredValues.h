@@ -28,6 +28,11 @@ namespace lw {
 inline constexpr const char* kExecuteKey = "EXECUTE";
 inline constexpr const char* kWindowKey = "WINDOW_CONFIG";
 
+// Values some steps name on their own: the version a start upgrades by, the
+// sound file an import checks.
+inline constexpr const char* kVersionValue = "Exe_Version";
+inline constexpr const char* kSoundFileValue = "Sound_FileName";
+
 // A string value holds CP932 text; a dword holds a 32-bit integer, booleans
 // as 0 and 1.
 enum class StoredKind { String, Dword };
@@ -55,7 +60,7 @@ using StoredTable = std::type_identity_t<std::span<const StoredValue<Record>>>;
 // Under EXECUTE. The repair puts the alarm file that comes with the program
 // in Sound_FileName when there is one.
 inline constexpr StoredValue<Kyoutuu_Settei> kExecuteValues[] = {
-    {"Sound_FileName", &Kyoutuu_Settei::Sound_FileName},
+    {kSoundFileValue, &Kyoutuu_Settei::Sound_FileName},
     {"Setuzoku_Kansi", &Kyoutuu_Settei::Setuzoku_Kansi, 0},
     {"Connect_Time", &Kyoutuu_Settei::Connect_Time, 10},
     {"Disconnect_Time", &Kyoutuu_Settei::Disconnect_Time, 20},
@@ -68,7 +73,7 @@ inline constexpr StoredValue<Kyoutuu_Settei> kExecuteValues[] = {
     {"II_Plan", &Kyoutuu_Settei::II_Plan, 0},
     {"Total_Time", &Kyoutuu_Settei::Total_Time, 0},
     {"Total_Dosuu", &Kyoutuu_Settei::Total_Dosuu, 0},
-    {"Exe_Version", &Kyoutuu_Settei::Exe_Version, 0, kVersion},
+    {kVersionValue, &Kyoutuu_Settei::Exe_Version, 0, kVersion},
 };
 
 // Under WINDOW_CONFIG: the window positions.
