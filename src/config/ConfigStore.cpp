@@ -258,8 +258,15 @@ bool ConfigStore::Save(const char* subkey, const std::function<void()>& write, S
       return false;
     }
     if (!reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\" + subkey, create)) {
+      const RegError error = reg_.Reg_Error();
       reg_.Reg_Rollback();
-      Repair_Question();
+      if (!create) {
+        Repair_Question();
+        return false;
+      }
+      // Nothing was missing: the store refused to make the key.
+      saveFailed_ = true;
+      ReportWriteFailure(error, notice);
       return false;
     }
     write();

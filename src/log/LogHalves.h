@@ -33,7 +33,8 @@
 
 namespace lw {
 
-// A log this large is read as two halves on two threads.
+// A log this large is read as two halves on two threads; below it a second
+// thread costs more than it saves.
 inline constexpr std::uint64_t kTwoThreadsFrom = std::uint64_t{4} << 20;
 
 template <class Sum>
