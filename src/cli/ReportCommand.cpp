@@ -5,11 +5,12 @@
 #include <charconv>
 #include <optional>
 
+#include "cli/ConsoleMessages.h"
 #include "common/AppError.h"
 #include "config/ConfigStore.h"
+#include "config/StoredValues.h"
 #include "log/DataAccess.h"
 #include "log/LogFile.h"
-#include "cli/ConsoleMessages.h"
 #include "report/ReportFormat.h"
 
 namespace lw {
@@ -86,11 +87,17 @@ ReportSettings Read_Report_Settings(const std::string& registryPath, std::ostrea
   RegOpe reg(registryPath);
   ConfigStore store(reg, messages, "", "");
   if (store.Choose_Reg_Base() == 0) throw AppError(registryPath + " を読めません。");
-  if (!reg.Reg_Open(kHkeyLocalMachine, store.Reg_Base() + "\\EXECUTE", false)) return settings;
+  if (!reg.Reg_Open(kHkeyLocalMachine, store.Reg_Base() + "\\" + kExecuteKey, false)) {
+    return settings;
+  }
   // Read as the load reads them: a missing value keeps what it held.
-  reg.Reg_Read_Int("Simebi", settings.Simebi);
-  reg.Reg_Read_Int("II_Plan", settings.II_Plan);
+  Kyoutuu_Settei stored;
+  stored.Simebi = settings.Simebi;
+  stored.II_Plan = settings.II_Plan;
+  Read_Stored(reg, kExecuteValues, stored);
   reg.Reg_Close();
+  settings.Simebi = stored.Simebi;
+  settings.II_Plan = stored.II_Plan;
   found = true;
   return settings;
 }
@@ -123,7 +130,10 @@ int Run_Report(const std::vector<std::string>& args, const CommandEnv& env) {
       return 2;
     }
     const LogFile log(LogPath(env.dataFolder));
-    const Report report = Make_Report(Sum_Periods(log, calendar), calendar, settings, now, range);
+    std::string notice;
+    const PeriodTable table = Sum_Periods(log, calendar, &notice);
+    if (!notice.empty()) env.err << "lineward report: " << notice << "\n";
+    const Report report = Make_Report(table, calendar, settings, now, range);
     env.out << (a->json ? Report_Json(report) : Report_Table(report));
     return 0;
   } catch (const AppError& e) {

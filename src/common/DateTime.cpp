@@ -51,6 +51,17 @@ int DaysInMonth(int year, int month) {
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
+bool IsValidDate(int year, int month, int day) {
+  return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+}
+
+std::int32_t YmdNumber(CivilDate d) { return d.year * 10000 + d.month * 100 + d.day; }
+
+std::string PaddedTail(std::int64_t n, std::size_t width) {
+  const std::string s = std::string(width, '0') + std::to_string(n);
+  return s.substr(s.size() - width);
+}
+
 std::int64_t DaysFromCivil(int year, int month, int day) {
   return DaysFromUnixEpoch(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
          kEpochOffsetDays;

@@ -39,7 +39,16 @@ struct ClockTime {  // hours, minutes, seconds of the part below one day
 };
 
 bool IsLeapYear(int year);
-int DaysInMonth(int year, int month);
+int DaysInMonth(int year, int month);  // month 1..12
+// A day of the calendar: month 1..12, day 1..DaysInMonth.
+//   IsValidDate(2024, 2, 29) -> true;  IsValidDate(2023, 2, 29) -> false
+bool IsValidDate(int year, int month, int day);
+// The date as the log's date number yyyymmdd: {2024, 3, 6} -> 20240306.
+std::int32_t YmdNumber(CivilDate d);
+// The last width characters of width zeros followed by n in decimal, as the
+// date texts keep a year (4) or a month or day (2):
+//   PaddedTail(3, 2) -> "03";  PaddedTail(12024, 4) -> "2024";  PaddedTail(-5, 4) -> "00-5"
+std::string PaddedTail(std::int64_t n, std::size_t width);
 
 // Days from 1899-12-30 to the given proleptic Gregorian date (may be negative).
 std::int64_t DaysFromCivil(int year, int month, int day);
@@ -59,10 +68,10 @@ DateTime TruncateToSecond(DateTime t);
 // Whole days of a length; below one day (negative lengths too) counts 0.
 std::int64_t WholeDays(Duration d);
 
-std::string FormatYmdHms(DateTime t);       // "yyyymmdd hh:mm:ss"
-std::string FormatHms(Duration d);          // "hh:mm:ss" of the part below one day
-std::string FormatHmsSpaced(Duration d);    // "hh : nn : ss" of the part below one day
-std::string FormatLongTime(Duration d);     // "h:mm:ss", hours without a leading zero
-std::string FormatLongTimeFull(Duration d); // like FormatLongTime, hours not wrapped at 24
+std::string FormatYmdHms(DateTime t);        // "yyyymmdd hh:mm:ss"
+std::string FormatHms(Duration d);           // "hh:mm:ss" of the part below one day
+std::string FormatHmsSpaced(Duration d);     // "hh : nn : ss" of the part below one day
+std::string FormatLongTime(Duration d);      // "h:mm:ss", hours without a leading zero
+std::string FormatLongTimeFull(Duration d);  // like FormatLongTime, hours not wrapped at 24
 
 }  // namespace lw

@@ -10,6 +10,7 @@
 #include "common/Sjis.h"
 #include "common/Version.h"
 #include "config/LogUpgrade.h"
+#include "config/StoredValues.h"
 #include "log/DataAccess.h"
 
 namespace lw {
@@ -20,38 +21,10 @@ std::string RepairText() {
          " の REGISTORY が異常です。\r\n今すぐ　REGISTORY　を修復しますか？";
 }
 
-// The window positions, in the one order every load, save and repair uses.
-constexpr struct {
-  const char* name;
-  std::int32_t Window_Config::*field;
-} kWindowValues[] = {
-    {"Main_Form_X", &Window_Config::Main_Form_X},
-    {"Main_Form_Y", &Window_Config::Main_Form_Y},
-    {"Settei_Form_X", &Window_Config::Settei_Form_X},
-    {"Settei_Form_Y", &Window_Config::Settei_Form_Y},
-    {"Disp_Form_X", &Window_Config::Disp_Form_X},
-    {"Disp_Form_Y", &Window_Config::Disp_Form_Y},
-    {"Edit_Form_X", &Window_Config::Edit_Form_X},
-    {"Edit_Form_Y", &Window_Config::Edit_Form_Y},
-};
-
 // What a repair stores.
 Kyoutuu_Settei Defaults(std::string soundFileName) {
-  Kyoutuu_Settei d;
+  Kyoutuu_Settei d = Stored_Defaults<Kyoutuu_Settei>(kExecuteValues);
   d.Sound_FileName = std::move(soundFileName);
-  d.Setuzoku_Kansi = 0;
-  d.Connect_Time = 10;
-  d.Disconnect_Time = 20;
-  d.Yen10_Time = 3;
-  d.Simebi = 0;
-  d.Sound = 0;
-  d.Tel_Free = false;
-  d.Tel_Time = false;
-  d.Total_Disp = false;
-  d.II_Plan = 0;
-  d.Total_Time = 0;
-  d.Total_Dosuu = 0;
-  d.Exe_Version = kVersion;
   return d;
 }
 
@@ -210,15 +183,15 @@ bool ConfigStore::Base_Exists() {
 bool ConfigStore::Settei_Load() {
   if (!Base_Exists()) return false;  // first start: the caller repairs, silently
 
-  if (!OpenSubkey("EXECUTE", BusyStep::Load)) {
+  if (!OpenSubkey(kExecuteKey, BusyStep::Load)) {
     if (!busyGaveUp_) Repair_Question();
     return false;
   }
   std::string version;
-  reg_.Reg_Read_Str("Exe_Version", version);
+  reg_.Reg_Read_Str(kVersionValue, version);
   reg_.Reg_Close();
   if (version.empty()) {
-    if (!OpenSubkey("WINDOW_CONFIG", BusyStep::Load)) {
+    if (!OpenSubkey(kWindowKey, BusyStep::Load)) {
       if (!busyGaveUp_) Repair_Question();
       return false;
     }
@@ -237,35 +210,22 @@ bool ConfigStore::ReadRecords() {
     if (!busyGaveUp_) Repair_Question();
     return false;
   }
-  if (!reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\WINDOW_CONFIG", false)) {
+  if (!reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\" + kWindowKey, false)) {
     reg_.Reg_Rollback();
     Repair_Question();
     return false;
   }
-  for (const auto& v : kWindowValues) reg_.Reg_Read_Int(v.name, windows_.*v.field);
+  Read_Stored(reg_, kWindowValues, windows_);
   reg_.Reg_Close();
 
-  if (!reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\EXECUTE", false)) {
+  if (!reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\" + kExecuteKey, false)) {
     reg_.Reg_Rollback();
     Repair_Question();
     return false;
   }
-  reg_.Reg_Read_Int("Setuzoku_Kansi", settei_.Setuzoku_Kansi);
-  reg_.Reg_Read_Int("Connect_Time", settei_.Connect_Time);
-  reg_.Reg_Read_Int("Disconnect_Time", settei_.Disconnect_Time);
-  reg_.Reg_Read_Bool("Tel_Free", settei_.Tel_Free);
-  reg_.Reg_Read_Bool("Tel_Time", settei_.Tel_Time);
-  reg_.Reg_Read_Int("10Yen_Time", settei_.Yen10_Time);
-  reg_.Reg_Read_Int("Simebi", settei_.Simebi);
-  reg_.Reg_Read_Int("Sound", settei_.Sound);
-  reg_.Reg_Read_Bool("Total_Disp", settei_.Total_Disp);
-  reg_.Reg_Read_Int("II_Plan", settei_.II_Plan);
-  reg_.Reg_Read_Int("Total_Time", settei_.Total_Time);
-  reg_.Reg_Read_Int("Total_Dosuu", settei_.Total_Dosuu);
-  reg_.Reg_Read_Str("Sound_FileName", settei_.Sound_FileName);
-  reg_.Reg_Read_Str("Exe_Version", settei_.Exe_Version);
+  Read_Stored(reg_, kExecuteValues, settei_);
   reg_.Reg_Close();
-  Extra_Load(reg_, regBase_, extra_);
+  ReadExtraValues();
   reg_.Reg_Rollback();  // only read
   return true;
 }
@@ -276,14 +236,15 @@ void ConfigStore::Upgrade_Log() {
   // (the conversion goes by content, so it never converts twice). A failure
   // has been shown and left the old log in place; the load goes on.
   if (!UpgradeLogFile(dataFolder_, messages_, upgradeHook_)) return;
-  if (!OpenSubkey("EXECUTE", BusyStep::Load)) return;  // the load's next open asks for the repair
-  reg_.Reg_Write_Str("Exe_Version", kVersion);
+  if (!OpenSubkey(kExecuteKey, BusyStep::Load)) return;  // the load's next open asks for the repair
+  reg_.Reg_Write_Str(kVersionValue, kVersion);
   reg_.Reg_Close();
   if (upgradeHook_) upgradeHook_("version-marked");
 }
 
 // One transaction per save: all of its values are stored, or none.
-bool ConfigStore::Save(const char* subkey, const std::function<void()>& write, SaveNotice notice) {
+bool ConfigStore::Save(const char* subkey, const std::function<void()>& write, SaveNotice notice,
+                       bool create) {
   saveFailed_ = false;
   if (unread_) {
     saveFailed_ = true;
@@ -296,9 +257,16 @@ bool ConfigStore::Save(const char* subkey, const std::function<void()>& write, S
       if (!busyGaveUp_) ReportWriteFailure(reg_.Reg_Error(), notice);
       return false;
     }
-    if (!reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\" + subkey, false)) {
+    if (!reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\" + subkey, create)) {
+      const RegError error = reg_.Reg_Error();
       reg_.Reg_Rollback();
-      Repair_Question();
+      if (!create) {
+        Repair_Question();
+        return false;
+      }
+      // Nothing was missing: the store refused to make the key.
+      saveFailed_ = true;
+      ReportWriteFailure(error, notice);
       return false;
     }
     write();
@@ -318,39 +286,44 @@ bool ConfigStore::Save(const char* subkey, const std::function<void()>& write, S
 
 bool ConfigStore::Window_Config_Save(SaveNotice notice) {
   return Save(
-      "WINDOW_CONFIG", [&] { WriteWindowValues(windows_); }, notice);
+      kWindowKey, [&] { WriteWindowValues(windows_); }, notice);
 }
 
 bool ConfigStore::Settei_Save(SaveNotice notice) {
   return Save(
-      "EXECUTE",
+      kExecuteKey,
       [&] {
         WriteExecuteValues(settei_);
-        Extra_Save(reg_, regBase_, extra_);  // the same transaction
+        WriteExtraValues();  // the same transaction
       },
       notice);
 }
 
-void ConfigStore::WriteWindowValues(const Window_Config& windows) {
-  for (const auto& v : kWindowValues) reg_.Reg_Write_Int(v.name, windows.*v.field);
+bool ConfigStore::Extra_Settei_Save(SaveNotice notice) {
+  return Save(
+      kExtraSubkey, [&] { Write_Stored(reg_, kExtraValues, extra_); }, notice, true);
 }
 
-// Saves and repairs write the settings in this one order.
+// A store from before the desktop features has no key for them: the
+// record keeps its defaults.
+void ConfigStore::ReadExtraValues() {
+  if (!reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\" + kExtraSubkey, false)) return;
+  Read_Stored(reg_, kExtraValues, extra_);
+  reg_.Reg_Close();
+}
+
+void ConfigStore::WriteExtraValues() {
+  if (!reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\" + kExtraSubkey, true)) return;
+  Write_Stored(reg_, kExtraValues, extra_);
+  reg_.Reg_Close();
+}
+
+void ConfigStore::WriteWindowValues(const Window_Config& windows) {
+  Write_Stored(reg_, kWindowValues, windows);
+}
+
 void ConfigStore::WriteExecuteValues(const Kyoutuu_Settei& s) {
-  reg_.Reg_Write_Str("Sound_FileName", s.Sound_FileName);
-  reg_.Reg_Write_Int("Setuzoku_Kansi", s.Setuzoku_Kansi);
-  reg_.Reg_Write_Int("Connect_Time", s.Connect_Time);
-  reg_.Reg_Write_Int("Disconnect_Time", s.Disconnect_Time);
-  reg_.Reg_Write_Int("10Yen_Time", s.Yen10_Time);
-  reg_.Reg_Write_Int("Simebi", s.Simebi);
-  reg_.Reg_Write_Int("Sound", s.Sound);
-  reg_.Reg_Write_Bool("Tel_Free", s.Tel_Free);
-  reg_.Reg_Write_Bool("Tel_Time", s.Tel_Time);
-  reg_.Reg_Write_Bool("Total_Disp", s.Total_Disp);
-  reg_.Reg_Write_Int("II_Plan", s.II_Plan);
-  reg_.Reg_Write_Int("Total_Time", s.Total_Time);
-  reg_.Reg_Write_Int("Total_Dosuu", s.Total_Dosuu);
-  reg_.Reg_Write_Str("Exe_Version", s.Exe_Version);
+  Write_Stored(reg_, kExecuteValues, s);
 }
 
 std::string ConfigStore::DefaultSoundName() const {
@@ -369,10 +342,10 @@ bool ConfigStore::WriteDefaults() {
       if (!busyGaveUp_) ReportWriteFailure(reg_.Reg_Error(), SaveNotice::Once);
       return false;
     }
-    reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\WINDOW_CONFIG", true);
+    reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\" + kWindowKey, true);
     WriteWindowValues(windows_);
     reg_.Reg_Close();
-    reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\EXECUTE", true);
+    reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\" + kExecuteKey, true);
     WriteExecuteValues(settei_);
     reg_.Reg_Close();
     if (reg_.Reg_Commit()) return true;

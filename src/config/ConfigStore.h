@@ -20,8 +20,6 @@
 
 namespace lw {
 
-inline constexpr int kHkeyLocalMachine = 2;
-
 // Whether a failed save is shown every time, or once a run for each cause
 // (for the saves the user did not ask for: positions, period totals).
 enum class SaveNotice { Once, Always };
@@ -50,7 +48,10 @@ class ConfigStore {
   bool Base_Exists();
   bool Settei_Load();
   bool Window_Config_Save(SaveNotice notice = SaveNotice::Once);
+  // The program's settings and the desktop features' together.
   bool Settei_Save(SaveNotice notice = SaveNotice::Once);
+  // The desktop features' settings alone, as their dialog saves them.
+  bool Extra_Settei_Save(SaveNotice notice = SaveNotice::Always);
   bool Registry_Repair();
   void Repair_Question();
 
@@ -79,13 +80,18 @@ class ConfigStore {
  private:
   bool OpenSubkey(const char* subkey, BusyStep step);
   bool Retrying(const std::function<bool()>& attempt, BusyStep step);
-  bool Save(const char* subkey, const std::function<void()>& write, SaveNotice notice);
+  // create: the key is made when missing (the desktop features' key comes
+  // later than the program's own); otherwise a missing key is the repair question.
+  bool Save(const char* subkey, const std::function<void()>& write, SaveNotice notice,
+            bool create = false);
   bool WriteDefaults();
   void ReportWriteFailure(const RegError& error, SaveNotice notice);
   bool ReadRecords();
   bool SetAside(const RegError& error);
   void WriteWindowValues(const Window_Config& windows);
   void WriteExecuteValues(const Kyoutuu_Settei& settei);
+  void ReadExtraValues();
+  void WriteExtraValues();
   void Upgrade_Log();
   std::string DefaultSoundName() const;
 

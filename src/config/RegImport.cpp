@@ -11,40 +11,24 @@
 #include "common/AppError.h"
 #include "common/Sjis.h"
 #include "config/RegFile.h"
+#include "config/StoredValues.h"
 
 namespace lw {
 namespace {
 
+// A value of the program's keys that an export may bring.
 struct Known {
   const char* subkey;
-  const char* name;
-  bool text;  // a string value; the others are integers (booleans as 0 and 1)
+  const char* name;  // as the program spells it
+  bool text;         // a string value; the others are integers (booleans as 0 and 1)
 };
 
-constexpr Known kKnown[] = {
-    {"EXECUTE", "Setuzoku_Kansi", false},
-    {"EXECUTE", "Connect_Time", false},
-    {"EXECUTE", "Disconnect_Time", false},
-    {"EXECUTE", "Tel_Free", false},
-    {"EXECUTE", "Tel_Time", false},
-    {"EXECUTE", "10Yen_Time", false},
-    {"EXECUTE", "Simebi", false},
-    {"EXECUTE", "Sound", false},
-    {"EXECUTE", "Sound_FileName", true},
-    {"EXECUTE", "Total_Disp", false},
-    {"EXECUTE", "II_Plan", false},
-    {"EXECUTE", "Total_Time", false},
-    {"EXECUTE", "Total_Dosuu", false},
-    {"EXECUTE", "Exe_Version", true},
-    {"WINDOW_CONFIG", "Main_Form_X", false},
-    {"WINDOW_CONFIG", "Main_Form_Y", false},
-    {"WINDOW_CONFIG", "Settei_Form_X", false},
-    {"WINDOW_CONFIG", "Settei_Form_Y", false},
-    {"WINDOW_CONFIG", "Disp_Form_X", false},
-    {"WINDOW_CONFIG", "Disp_Form_Y", false},
-    {"WINDOW_CONFIG", "Edit_Form_X", false},
-    {"WINDOW_CONFIG", "Edit_Form_Y", false},
-};
+template <class Record>
+std::optional<Known> FindIn(StoredTable<Record> values, const char* subkey, std::string_view name) {
+  const StoredValue<Record>* v = Find_Stored<Record>(values, name);
+  if (v == nullptr) return std::nullopt;
+  return Known{subkey, v->name, v->kind() == StoredKind::String};
+}
 
 std::string Upper(std::string_view s) {
   std::string out(s);
@@ -66,17 +50,16 @@ std::string SubkeyOf(std::string_view key) {
                            .size());
   }
   Replace(path, "\\SOFTWARE\\WOW6432NODE\\", "\\SOFTWARE\\");
-  for (const char* sub : {"EXECUTE", "WINDOW_CONFIG"}) {
+  for (const char* sub : {kExecuteKey, kWindowKey}) {
     if (path == std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\") + sub) return sub;
   }
   return "";
 }
 
-const Known* Find(const std::string& subkey, std::string_view name) {
-  for (const Known& k : kKnown) {
-    if (subkey == k.subkey && Upper(name) == Upper(k.name)) return &k;
-  }
-  return nullptr;
+std::optional<Known> Find(const std::string& subkey, std::string_view name) {
+  if (subkey == kExecuteKey) return FindIn<Kyoutuu_Settei>(kExecuteValues, kExecuteKey, name);
+  if (subkey == kWindowKey) return FindIn<Window_Config>(kWindowValues, kWindowKey, name);
+  return std::nullopt;
 }
 
 std::string KindName(const RegValue& v) {
@@ -96,7 +79,7 @@ bool IsFile(const std::string& path) {
 }
 
 struct Pending {
-  const Known* known;
+  Known known;
   std::string stored;  // CP932 for a string
   std::int32_t number = 0;
   std::string shown;
@@ -115,8 +98,8 @@ std::optional<Pending> Take(const RegValue& v, std::string& why) {
     why = "Lineward のキーではありません。";
     return std::nullopt;
   }
-  const Known* known = v.name.empty() ? nullptr : Find(subkey, v.name);
-  if (known == nullptr) {
+  const std::optional<Known> known = v.name.empty() ? std::nullopt : Find(subkey, v.name);
+  if (!known) {
     why = "Lineward の値ではありません。";
     return std::nullopt;
   }
@@ -130,7 +113,7 @@ std::optional<Pending> Take(const RegValue& v, std::string& why) {
         std::string(known->text ? "文字列" : "数値（dword）") + "のはずが" + KindName(v) + "です。";
     return std::nullopt;
   }
-  Pending p{known, {}, 0, {}, v.line};
+  Pending p{*known, {}, 0, {}, v.line};
   const std::string label = std::string(known->subkey) + "\\" + known->name + " = ";
   if (!known->text) {
     p.number = static_cast<std::int32_t>(v.number);  // a DWORD reads back signed
@@ -139,7 +122,7 @@ std::optional<Pending> Take(const RegValue& v, std::string& why) {
   }
   std::string text = v.text;
   std::string note;
-  if (std::string_view(known->name) == "Sound_FileName" && !text.empty() && !IsFile(text)) {
+  if (std::string_view(known->name) == kSoundFileValue && !text.empty() && !IsFile(text)) {
     note = "（「" + text + "」はここにないファイルなので空にしました）";
     text.clear();
   }
@@ -160,9 +143,9 @@ void Write(ConfigStore& store, const char* subkey, const std::vector<Pending>& v
   }
   bool ok = true;
   for (const Pending& p : values) {
-    if (std::string_view(p.known->subkey) != subkey) continue;
-    ok = (p.known->text ? reg.Reg_Write_Str(p.known->name, p.stored)
-                        : reg.Reg_Write_Int(p.known->name, p.number)) &&
+    if (std::string_view(p.known.subkey) != subkey) continue;
+    ok = (p.known.text ? reg.Reg_Write_Str(p.known.name, p.stored)
+                       : reg.Reg_Write_Int(p.known.name, p.number)) &&
          ok;
   }
   reg.Reg_Close();
@@ -179,7 +162,7 @@ ImportResult Import_Reg(std::string_view fileBytes, ConfigStore& store) {
     skipped.emplace_back(p.line, std::to_string(p.line) + " 行目: " + p.what);
   }
   std::vector<Pending> pending;
-  std::map<const Known*, std::size_t> taken;  // the last line of each value wins
+  std::map<std::string, std::size_t> taken;  // the last line of each value wins
   for (const RegValue& v : file.values) {
     std::string why;
     std::optional<Pending> p = Take(v, why);
@@ -187,14 +170,15 @@ ImportResult Import_Reg(std::string_view fileBytes, ConfigStore& store) {
       skipped.emplace_back(v.line, Where(v) + ": " + why);
       continue;
     }
-    if (const auto earlier = taken.find(p->known); earlier != taken.end()) {
+    const std::string id = std::string(p->known.subkey) + "\\" + p->known.name;
+    if (const auto earlier = taken.find(id); earlier != taken.end()) {
       Pending& old = pending[earlier->second];
-      skipped.emplace_back(old.line, std::to_string(old.line) + " 行目 " + old.known->name + ": " +
+      skipped.emplace_back(old.line, std::to_string(old.line) + " 行目 " + old.known.name + ": " +
                                          std::to_string(v.line) +
                                          " 行目の同じ値で置き換えました。");
       old = std::move(*p);
     } else {
-      taken[p->known] = pending.size();
+      taken[id] = pending.size();
       pending.push_back(std::move(*p));
     }
   }
@@ -205,8 +189,8 @@ ImportResult Import_Reg(std::string_view fileBytes, ConfigStore& store) {
 
   if (store.Choose_Reg_Base() == 0) throw AppError(store.reg().path() + " を開けません。");
   if (!store.Base_Exists()) store.Registry_Repair();
-  Write(store, "EXECUTE", pending);
-  Write(store, "WINDOW_CONFIG", pending);
+  Write(store, kExecuteKey, pending);
+  Write(store, kWindowKey, pending);
   for (const Pending& p : pending) result.stored.push_back(p.shown);
   return result;
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -20,8 +21,10 @@ namespace {
 constexpr int kKindString = 1;  // REG_SZ
 constexpr int kKindInt = 4;     // REG_DWORD
 
+// By root index: kHkeyClassesRoot .. kHkeyUsers.
 constexpr const char* kRootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
                                       "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
+static_assert(std::size(kRootNames) == kHkeyUsers + 1);
 
 // Owns one prepared statement; every SQL text here takes bound parameters.
 class Stmt {
@@ -336,7 +339,7 @@ bool RegOpe::Reg_Open(int root, const std::string& path, bool create) {
   try {
     Reg_Close();
     error_ = {};
-    if (root < 0 || root > 3) return false;
+    if (root < kHkeyClassesRoot || root > kHkeyUsers) return false;
     if (!EnsureDatabase()) return false;
     bool ok = true;
     std::int64_t key = FindChild(db_, -1, kRootNames[root], ok);

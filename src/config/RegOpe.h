@@ -4,7 +4,7 @@
 // 4 32-bit integer). One current key at a time, as the program uses it.
 //
 //   RegOpe reg("/home/u/.config/lineward/registry.sqlite3");
-//   reg.Reg_Open(2, "SOFTWARE\\MRV\\LW10\\EXECUTE", true);
+//   reg.Reg_Open(kHkeyLocalMachine, "SOFTWARE\\MRV\\LW10\\EXECUTE", true);
 //   reg.Reg_Write_Int("connect_time", 10);
 //   std::int32_t v = 0; reg.Reg_Read_Int("CONNECT_TIME", v);  // true, v == 10
 //   reg.Reg_Close();
@@ -12,9 +12,9 @@
 // Several writes become one, all or nothing, between Reg_Begin and
 // Reg_Commit; keys may be opened and closed in between:
 //   reg.Reg_Begin();
-//   reg.Reg_Open(2, "SOFTWARE\\A", true); reg.Reg_Write_Int("x", 1); reg.Reg_Close();
-//   reg.Reg_Open(2, "SOFTWARE\\B", true); reg.Reg_Write_Int("y", 2); reg.Reg_Close();
-//   if (!reg.Reg_Commit()) { /* neither is stored; Reg_Error() says why */ }
+//   reg.Reg_Open(kHkeyLocalMachine, "SOFTWARE\\A", true); reg.Reg_Write_Int("x", 1);
+//   reg.Reg_Close(); reg.Reg_Open(kHkeyLocalMachine, "SOFTWARE\\B", true); reg.Reg_Write_Int("y",
+//   2); reg.Reg_Close(); if (!reg.Reg_Commit()) { /* neither is stored; Reg_Error() says why */ }
 // No operation throws: every failure of the store becomes a result, and
 // Reg_Error() tells a locked store from a broken one.
 
@@ -25,6 +25,13 @@
 struct sqlite3;
 
 namespace lw {
+
+// The four roots, by the index Reg_Open takes; the program keeps everything
+// under HKEY_LOCAL_MACHINE.
+inline constexpr int kHkeyClassesRoot = 0;
+inline constexpr int kHkeyCurrentUser = 1;
+inline constexpr int kHkeyLocalMachine = 2;
+inline constexpr int kHkeyUsers = 3;
 
 // Why the store refused an operation. None: the store is fine and the key
 // or value is simply not there (or a single value could not be taken).

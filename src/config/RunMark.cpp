@@ -7,8 +7,6 @@
 namespace lw {
 namespace {
 
-constexpr int kLocalMachine = 2;
-
 bool ParseMs(const std::string& text, DateTime& value) {
   const char* end = text.data() + text.size();
   const auto result = std::from_chars(text.data(), end, value);
@@ -25,7 +23,7 @@ bool IsUnits(const std::string& text) {
 // The three values in one transaction: a mark is stored whole or not at all.
 bool Write(RegOpe& reg, const std::string& regBase, const Run_Mark& mark, bool present) {
   if (!reg.Reg_Begin(true)) return false;
-  if (!reg.Reg_Open(kLocalMachine, regBase + "\\" + kExtraSubkey, true)) {
+  if (!reg.Reg_Open(kHkeyLocalMachine, regBase + "\\" + kExtraSubkey, true)) {
     reg.Reg_Rollback();
     return false;
   }
@@ -51,7 +49,7 @@ bool Run_Mark_Clear(RegOpe& reg, const std::string& regBase) {
 }
 
 std::optional<Run_Mark> Run_Mark_Load(RegOpe& reg, const std::string& regBase) {
-  if (!reg.Reg_Open(kLocalMachine, regBase + "\\" + kExtraSubkey, false)) return std::nullopt;
+  if (!reg.Reg_Open(kHkeyLocalMachine, regBase + "\\" + kExtraSubkey, false)) return std::nullopt;
   std::string start, seen;
   Run_Mark mark;
   reg.Reg_Read_Str("Run_Start", start);

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "common/Sjis.h"
+#include "log/ClosingDay.h"
 #include "log/DataAccess.h"
 #include "log/PeriodTotal.h"
 
@@ -102,9 +103,9 @@ Settei_Check_Result Settei_Check(Settei_Field field, std::string_view text) {
   return {};
 }
 
-int Simebi_Index(int simebi) {
-  return simebi >= 0 && simebi < static_cast<int>(Simebi_Items.size()) ? simebi : -1;
-}
+static_assert(Simebi_Items.size() == ClosingDay::kLastItem + 1);
+
+int Simebi_Index(int simebi) { return ClosingDay::Valid(simebi) ? simebi : -1; }
 
 std::int32_t Ii_Plan_Choice(bool planBox, bool rb1200) {
   if (!planBox) return 0;

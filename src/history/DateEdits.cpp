@@ -3,9 +3,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "common/AppError.h"
-#include "log/LogReader.h"
-
 namespace lw {
 namespace {
 
@@ -38,33 +35,14 @@ const EditRule& RuleOf(DateEdit edit) {
   return rules[static_cast<int>(edit)];
 }
 
-// The whole text as an integer: leading blanks, an optional sign, digits.
-bool ReadInteger(std::string_view text, std::int32_t& value) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return ParseLogInt(text, value);
-}
-
-// The last width characters of width zeros followed by n in decimal.
-std::string LastOfPadded(std::int32_t n, std::size_t width) {
-  const std::string s = std::string(width, '0') + std::to_string(n);
-  return s.substr(s.size() - width);
-}
-
-int YmdOf(const std::string& nen, const std::string& tuki, const std::string& hi) {
-  const std::string joined = nen + tuki + hi;
-  std::int32_t value = 0;
-  if (!ReadInteger(joined, value)) throw AppError("日付「" + joined + "」は数値ではありません。");
-  return value;
-}
-
 }  // namespace
 
 DateEditCheck Check_Date_Edit(DateEdit edit, std::string_view text) {
   const EditRule& rule = RuleOf(edit);
   std::int32_t n = 0;
-  if (!ReadInteger(text, n)) return {false, {}, rule.notNumber};
+  if (!Read_Date_Number(text, n)) return {false, {}, rule.notNumber};
   if (n < rule.min || n > rule.max) return {false, {}, rule.outOfRange};
-  return {true, LastOfPadded(n, rule.width), {}};
+  return {true, PaddedTail(n, rule.width), {}};
 }
 
 std::string& KikanText(Kakin_Kikan& kikan, DateEdit edit) {
@@ -83,11 +61,6 @@ std::string& KikanText(Kakin_Kikan& kikan, DateEdit edit) {
       break;
   }
   return kikan.End_Hi;
-}
-
-void Set_Kikan_YMD(Kakin_Kikan& kikan) {
-  kikan.Start_YMD = YmdOf(kikan.Start_Nen, kikan.Start_Tuki, kikan.Start_Hi);
-  kikan.End_YMD = YmdOf(kikan.End_Nen, kikan.End_Tuki, kikan.End_Hi);
 }
 
 }  // namespace lw

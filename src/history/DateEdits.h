@@ -30,8 +30,6 @@ DateEditCheck Check_Date_Edit(DateEdit edit, std::string_view text);
 // The Kakin_Kikan text an edit stands for.
 std::string& KikanText(Kakin_Kikan& kikan, DateEdit edit);
 
-// 実行's range: Start_YMD and End_YMD from the six texts. A joined text that is
-// not a number throws AppError.
-void Set_Kikan_YMD(Kakin_Kikan& kikan);
+// 実行's range comes from the texts by Set_Kikan_YMD (log/KakinKikan.h).
 
 }  // namespace lw

@@ -1,38 +1,46 @@
 #include "log/KakinKikan.h"
 
 #include "common/AppError.h"
+#include "log/ClosingDay.h"
 #include "log/LogReader.h"
 
 namespace lw {
 namespace {
 
-// The last `width` characters of `width` zeros followed by n in decimal.
-std::string Padded(int n, std::size_t width) {
-  const std::string s = std::string(width, '0') + std::to_string(n);
-  return s.substr(s.size() - width);
-}
-
 int YmdOf(const std::string& nen, const std::string& tuki, const std::string& hi) {
-  std::int32_t v = 0;
-  ParseLogInt(nen + tuki + hi, v);  // always digits: formed by Padded
-  return v;
+  const std::string joined = nen + tuki + hi;
+  std::int32_t value = 0;
+  if (!Read_Date_Number(joined, value))
+    throw AppError("日付「" + joined + "」は数値ではありません。");
+  return value;
 }
 
 }  // namespace
 
+bool Read_Date_Number(std::string_view text, std::int32_t& value) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return ParseLogInt(text, value);
+}
+
+void Set_Kikan_YMD(Kakin_Kikan& kikan) {
+  kikan.Start_YMD = YmdOf(kikan.Start_Nen, kikan.Start_Tuki, kikan.Start_Hi);
+  kikan.End_YMD = YmdOf(kikan.End_Nen, kikan.End_Tuki, kikan.End_Hi);
+}
+
 Kakin_Kikan Compute_Kakin_Kikan(CivilDate today, int simebi) {
-  if (simebi < 0 || simebi > 5) {
+  if (!ClosingDay::Valid(simebi)) {
     throw AppError("締め日の設定（" + std::to_string(simebi) + "）が正しくありません。");
   }
   const int y = today.year;
   const int m = today.month;
   CivilDate first;
   CivilDate last;
-  if (simebi == 5) {
+  const ClosingDay closing(simebi);
+  if (closing.lastOfMonth()) {
     first = {y, m, 1};
     last = {y, m, DaysInMonth(y, m)};
   } else {
-    const int k = 5 * simebi + 5;
+    const int k = closing.day();
     if (today.day > k) {
       first = {y, m, k + 1};
       last = m == 12 ? CivilDate{y + 1, 1, k} : CivilDate{y, m + 1, k};
@@ -42,14 +50,13 @@ Kakin_Kikan Compute_Kakin_Kikan(CivilDate today, int simebi) {
     }
   }
   Kakin_Kikan kikan;
-  kikan.Start_Nen = Padded(first.year, 4);
-  kikan.Start_Tuki = Padded(first.month, 2);
-  kikan.Start_Hi = Padded(first.day, 2);
-  kikan.End_Nen = Padded(last.year, 4);
-  kikan.End_Tuki = Padded(last.month, 2);
-  kikan.End_Hi = Padded(last.day, 2);
-  kikan.Start_YMD = YmdOf(kikan.Start_Nen, kikan.Start_Tuki, kikan.Start_Hi);
-  kikan.End_YMD = YmdOf(kikan.End_Nen, kikan.End_Tuki, kikan.End_Hi);
+  kikan.Start_Nen = PaddedTail(first.year, 4);
+  kikan.Start_Tuki = PaddedTail(first.month, 2);
+  kikan.Start_Hi = PaddedTail(first.day, 2);
+  kikan.End_Nen = PaddedTail(last.year, 4);
+  kikan.End_Tuki = PaddedTail(last.month, 2);
+  kikan.End_Hi = PaddedTail(last.day, 2);
+  Set_Kikan_YMD(kikan);  // always digits: formed by PaddedTail
   return kikan;
 }
 

@@ -30,9 +30,20 @@ inline int In_Kikan(std::int64_t ymd, int startYmd, int endYmd) {
   return startYmd <= ymd && ymd <= endYmd ? 1 : 0;
 }
 
-// Simebi: 0..4 = closing day 5, 10, 15, 20, 25; 5 = last day of the month.
-// Any other value is refused with AppError.
+// Simebi: 0..4 = closing day 5, 10, 15, 20, 25; 5 = last day of the month
+// (see ClosingDay). Any other value is refused with AppError.
 Kakin_Kikan Compute_Kakin_Kikan(CivilDate today, int simebi);
+
+// A date text as the user may type it: leading blanks, an optional sign,
+// digits, nothing after. " 03" -> 3; "3a" -> false.
+bool Read_Date_Number(std::string_view text, std::int32_t& value);
+
+// Start_YMD and End_YMD from the six texts, each pair joined and read as a
+// number (leading blanks allowed): the one reading of a range both the
+// current period and the history view's edits go by. A joined text that is
+// not a number throws AppError.
+//   {"2024","03","06", "2024","04","05"} -> Start_YMD 20240306, End_YMD 20240405
+void Set_Kikan_YMD(Kakin_Kikan& kikan);
 
 // The program's one Kakin_Kikan. Set_Kakin_Kikan tells its listeners (the
 // history view) so that the core never knows about windows.

@@ -14,6 +14,7 @@
 
 #include "common/DateTime.h"
 #include "log/LogFile.h"
+#include "log/LogHalves.h"
 
 namespace lw {
 
@@ -46,16 +47,13 @@ struct Stored_Totals {
 };
 Stored_Totals To_Stored_Totals(const Period_Total& total);
 
-// A log this large is totalled as two halves on two threads.
-inline constexpr std::uint64_t kTwoThreadsFrom = std::uint64_t{4} << 20;
-
 // Sums Dosuu and Tuusin of the rows of kind "1" whose start date lies in
 // [startYmd, endYmd]. A missing log or an unusable row throws AppError whose
 // text names the file, the line and the fault.
 Period_Total Kikan_Total(const std::string& logPath, int startYmd, int endYmd);
 // The same over a log already open; everything is read through its one
-// descriptor. twoThreadsFrom: a smaller size lets tests and fuzzers reach
-// the two halves with small logs.
+// descriptor, a large log as two halves (see Sum_Log_Rows). twoThreadsFrom: a
+// smaller size lets tests and fuzzers reach the two halves with small logs.
 Period_Total Kikan_Total(const LogFile& log, int startYmd, int endYmd,
                          std::uint64_t twoThreadsFrom = kTwoThreadsFrom);
 

@@ -45,7 +45,7 @@ void Close_Connection(Monitor& monitor, ConfigStore& config, BillingPeriod& peri
     s.Dosuu_Text = "0";
     s.End_Time = s.Start_Time;
   } else {
-    s.Dosuu_Text = view.Lbl_Dosuu;
+    s.Dosuu_Text = std::to_string(view.Dosuu);
     s.Start_Time += connect;  // the logged connection begins when the line did
   }
 
@@ -58,7 +58,7 @@ void Close_Connection(Monitor& monitor, ConfigStore& config, BillingPeriod& peri
   }
 
   view.Button_Caption = kStartCaption;
-  view.Lbl_Dosuu = "0";
+  view.Set_Dosuu(0);
 
   period.Set_Kakin_Kikan(clock, settei.Simebi);
   Period_Total total;

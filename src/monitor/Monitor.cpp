@@ -1,7 +1,6 @@
 #include "monitor/Monitor.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace lw {
 namespace {
@@ -20,13 +19,6 @@ Monitor::Monitor(const Clock& clock, const Kyoutuu_Settei& settei, AlarmPlayer& 
                  MessageService& messages)
     : clock_(clock), settei_(settei), player_(player), messages_(messages) {}
 
-int Monitor::DosuuNumber() const {
-  int n = 0;
-  const std::string& s = view_.Lbl_Dosuu;
-  std::from_chars(s.data(), s.data() + s.size(), n);
-  return n;
-}
-
 void Monitor::ShowDispTime() {
   // A re-sync can leave less than a second, so one tick may go below zero
   // before the unit end is seen; never show that as 23:59:59.
@@ -42,7 +34,7 @@ void Monitor::Start() {
   Kansi_Joutai& s = state_;
   view_.Menus_Enabled = false;
   view_.Color = WindowColor::Green;
-  view_.Lbl_Dosuu = "1";
+  view_.Set_Dosuu(1);
   s.Start_Time = clock_.Now();
   s.Unit_Start = s.Start_Time;
   lastEvent_ = s.Start_Time;
@@ -52,7 +44,7 @@ void Monitor::Start() {
     s.Night_Band = Is_Night_Band() ? 1 : 0;
     Start_Band(s.Night_Band == 1);
     if (s.Count_Down) {
-      view_.Lbl_Dosuu = "1";
+      view_.Set_Dosuu(1);
       // The line charges only once connected, so the first unit is longer.
       s.Unit_Sec = s.Unit_Min * 60 + settei_.Connect_Time;
       s.Disp_Time = MakeDuration(0, s.Unit_Min, settei_.Connect_Time);
@@ -60,7 +52,7 @@ void Monitor::Start() {
       view_.Label2_Visible = true;
       view_.Lbl_Dosuu_Visible = true;
     } else {
-      view_.Lbl_Dosuu = "0";
+      view_.Set_Dosuu(0);
       s.Unit_Sec = 0;
       s.Disp_Time = 0;
       view_.Label2_Visible = false;
@@ -70,7 +62,7 @@ void Monitor::Start() {
   } else {
     s.Count_Down = false;
     view_.Label2_Visible = false;
-    view_.Lbl_Dosuu = "0";
+    view_.Set_Dosuu(0);
     view_.Lbl_Dosuu_Visible = false;
     s.Unit_Sec = 0;
     s.Disp_Time = 0;
@@ -114,7 +106,7 @@ void Monitor::Timer1Timer() {
         s.Unit_Sec = s.Unit_Min * 60;
         s.Disp_Time = MakeDuration(0, s.Unit_Min, 0);
         s.Unit_Disp_Time = s.Disp_Time;
-        view_.Lbl_Dosuu = std::to_string(DosuuNumber() + 1);
+        view_.Set_Dosuu(view_.Dosuu + 1);
       }
     }
     BeginUnitAlarm();
@@ -165,7 +157,7 @@ void Monitor::Advance(DateTime from, DateTime to) {
   const std::int64_t ended = (to - end - 1) / unit + 1;
   s.Unit_Start = end + (ended - 1) * unit;
   s.Unit_Disp_Time = unit;
-  view_.Lbl_Dosuu = std::to_string(DosuuNumber() + ended);
+  view_.Set_Dosuu(static_cast<std::int32_t>(view_.Dosuu + ended));
   view_.Color = WindowColor::Green;
   BeginUnitAlarm();
 }
@@ -262,7 +254,7 @@ void Monitor::ChangeBand(bool nowNight, DateTime now) {
   } else {
     s.Count_Down = true;
     if (settei_.Tel_Free) {
-      view_.Lbl_Dosuu = std::to_string(DosuuNumber() + 1);
+      view_.Set_Dosuu(view_.Dosuu + 1);
       view_.Label2_Visible = true;
       view_.Lbl_Dosuu_Visible = true;
     }

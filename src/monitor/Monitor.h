@@ -47,12 +47,20 @@ struct Kansi_Joutai {
 
 struct MonitorView {
   std::string Label1 = "0:00:00";
+  // The units of this connection, kept as a number; Lbl_Dosuu only shows it
+  // and is never read back. Set both by Set_Dosuu.
+  std::int32_t Dosuu = 0;
   std::string Lbl_Dosuu = "0";
   bool Label2_Visible = true, Lbl_Dosuu_Visible = true;
   WindowColor Color = WindowColor::Green;
   bool Timer1_Enabled = false, Timer2_Enabled = false;
   bool Menus_Enabled = true;  // ファイル, 表示, 設定
   std::string Button_Caption = "通信監視　スタート！！";
+
+  void Set_Dosuu(std::int32_t units) {
+    Dosuu = units;
+    Lbl_Dosuu = std::to_string(units);
+  }
 };
 
 inline constexpr const char* kStartCaption = "通信監視　スタート！！";
@@ -98,7 +106,6 @@ class Monitor {
   void Advance(DateTime from, DateTime to);
   void ChangeBand(bool nowNight, DateTime now);
   void ReckonFromClock(DateTime now);
-  int DosuuNumber() const;
 
   const Clock& clock_;
   const Kyoutuu_Settei& settei_;

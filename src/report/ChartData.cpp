@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "log/ClosingDay.h"
 #include "log/DataAccess.h"
 #include "log/LogFile.h"
 #include "report/ReportFormat.h"
@@ -39,9 +40,7 @@ std::string Figures(const ReportPeriod& p, const Report& r) {
 
 ChartData Make_Chart_Data(const Report& r) {
   ChartData d;
-  const std::int32_t simebi = r.settings.Simebi;
-  d.title = "課金期間ごとの度数（締め日 " +
-            (simebi == 5 ? std::string("末日") : std::to_string(5 * simebi + 5) + " 日") + "）";
+  d.title = "課金期間ごとの度数（締め日 " + ClosingDay(r.settings.Simebi).Text() + "）";
   d.allowance = r.allowance;
   if (d.allowance != 0) {
     d.title += "　ｉ・アイプラン " + std::to_string(r.settings.II_Plan) + "（" +
@@ -64,7 +63,11 @@ ChartData Load_Chart_Data(const std::string& dataFolder, const ReportSettings& s
   const PeriodCalendar calendar(settings.Simebi);
   const PeriodRange range = Choose_Periods({kChartPeriods, {}, {}}, calendar, DateOf(now));
   const LogFile log(LogPath(dataFolder));
-  return Make_Chart_Data(Make_Report(Sum_Periods(log, calendar), calendar, settings, now, range));
+  std::string notice;
+  const PeriodTable table = Sum_Periods(log, calendar, &notice);
+  ChartData d = Make_Chart_Data(Make_Report(table, calendar, settings, now, range));
+  d.notice = std::move(notice);
+  return d;
 }
 
 }  // namespace lw

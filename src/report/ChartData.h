@@ -34,6 +34,7 @@ struct ChartData {
   std::vector<ChartBar> bars;
   std::int32_t allowance = 0;
   std::int64_t top = 0;  // the highest value drawn: bars with forecast, allowance
+  std::string notice;    // rows after a Ctrl-Z that no bar counts (UTF-8), or ""
 };
 
 ChartData Make_Chart_Data(const Report& report);

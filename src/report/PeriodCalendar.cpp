@@ -1,6 +1,7 @@
 #include "report/PeriodCalendar.h"
 
 #include "common/AppError.h"
+#include "log/ClosingDay.h"
 #include "log/KakinKikan.h"
 
 namespace lw {
@@ -8,14 +9,12 @@ namespace {
 
 int FloorDiv12(int n) { return n >= 0 ? n / 12 : -((-n + 11) / 12); }
 
-std::int32_t YmdOf(CivilDate d) { return d.year * 10000 + d.month * 100 + d.day; }
-
 }  // namespace
 
 PeriodCalendar::PeriodCalendar(int simebi) : simebi_(simebi) {
   // The same refusal, with the same text, as the current period.
   (void)Compute_Kakin_Kikan({2000, 1, 1}, simebi);
-  closingDay_ = simebi == 5 ? 0 : 5 * simebi + 5;
+  closingDay_ = ClosingDay(simebi).day();
 }
 
 CivilDate PeriodCalendar::Start(int index) const {
@@ -33,8 +32,8 @@ CivilDate PeriodCalendar::End(int index) const {
   return {next.year, next.month, closingDay_};
 }
 
-std::int32_t PeriodCalendar::StartYmd(int index) const { return YmdOf(Start(index)); }
-std::int32_t PeriodCalendar::EndYmd(int index) const { return YmdOf(End(index)); }
+std::int32_t PeriodCalendar::StartYmd(int index) const { return YmdNumber(Start(index)); }
+std::int32_t PeriodCalendar::EndYmd(int index) const { return YmdNumber(End(index)); }
 
 int PeriodCalendar::IndexOf(CivilDate day) const {
   const int month = MonthIndex(day.year, day.month);

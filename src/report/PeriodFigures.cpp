@@ -1,7 +1,8 @@
 #include "report/PeriodFigures.h"
 
-#include <exception>
-#include <thread>
+#include <utility>
+
+#include "log/LogHalves.h"
 
 namespace lw {
 
@@ -14,9 +15,6 @@ PeriodFigures& PeriodFigures::operator+=(const PeriodFigures& other) {
 }
 
 namespace {
-
-// Below this a second thread costs more than it saves.
-constexpr std::uint64_t kTwoThreadsFrom = std::uint64_t{4} << 20;
 
 // Rows come in time order, so the period of the last connection row is kept
 // and the table is searched only when a row leaves it.
@@ -43,6 +41,10 @@ class Summer {
     }
   }
 
+  void Merge(Summer& later) {
+    for (const auto& [index, figures] : later.table_) table_[index] += figures;
+  }
+
   PeriodTable& table() { return table_; }
 
  private:
@@ -63,48 +65,12 @@ class Summer {
   std::int32_t lastEnd_ = -1;
 };
 
-PeriodTable SumRange(const LogFile& log, const PeriodCalendar& calendar, std::uint64_t begin,
-                     std::uint64_t end, bool& stopped) {
-  Summer summer(calendar);
-  stopped = log.ReadRows(begin, end, [&](const LogRow& row) { summer.Add(row); });
-  return std::move(summer.table());
-}
-
 }  // namespace
 
-// Sums do not care about the order of rows, so a large log is read as two
-// halves on two threads. Errors keep their meaning: the first half's error is
-// the first of the file; a failure in the second half is found again by a read
-// in order, so that its message names the right line; a byte 26 in the first
-// half ends the data there.
-PeriodTable Sum_Periods(const LogFile& log, const PeriodCalendar& calendar) {
-  bool stopped = false;
-  if (log.size() < kTwoThreadsFrom) return SumRange(log, calendar, 0, log.size(), stopped);
-  const std::uint64_t middle = log.NextLineStart(log.size() / 2);
-
-  PeriodTable first;
-  bool firstStopped = false;
-  std::exception_ptr firstError;
-  std::thread worker([&] {
-    try {
-      first = SumRange(log, calendar, 0, middle, firstStopped);
-    } catch (...) {
-      firstError = std::current_exception();
-    }
-  });
-  PeriodTable second;
-  bool secondFailed = false;
-  try {
-    second = SumRange(log, calendar, middle, log.size(), stopped);
-  } catch (...) {
-    secondFailed = true;
-  }
-  worker.join();
-  if (firstError) std::rethrow_exception(firstError);
-  if (firstStopped) return first;
-  if (secondFailed) return SumRange(log, calendar, 0, log.size(), stopped);
-  for (const auto& [index, figures] : second) first[index] += figures;
-  return first;
+PeriodTable Sum_Periods(const LogFile& log, const PeriodCalendar& calendar, std::string* notice) {
+  Log_Sum<Summer> s = Sum_Log_Rows(log, [&] { return Summer(calendar); });
+  if (notice != nullptr) *notice = std::move(s.notice);
+  return std::move(s.sum.table());
 }
 
 }  // namespace lw

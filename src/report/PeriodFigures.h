@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "common/DateTime.h"
 #include "log/LogFile.h"
@@ -36,6 +37,10 @@ struct PeriodFigures {
 // By period index; periods without rows are absent.
 using PeriodTable = std::map<int, PeriodFigures>;
 
-PeriodTable Sum_Periods(const LogFile& log, const PeriodCalendar& calendar);
+// A large log is read as two halves (see Sum_Log_Rows). notice: rows
+// standing after a Ctrl-Z, named for the user as the period totals name
+// them; empty when there are none.
+PeriodTable Sum_Periods(const LogFile& log, const PeriodCalendar& calendar,
+                        std::string* notice = nullptr);
 
 }  // namespace lw

@@ -33,8 +33,8 @@ int BoundIndex(std::string_view text, const PeriodCalendar& calendar, const char
   const bool ym = TakeNumber(rest, 4, year) && TakeDash(rest) && TakeNumber(rest, 2, month) &&
                   year >= 1 && month >= 1 && month <= 12;
   if (ym && rest.empty()) return MonthIndex(year, month);
-  if (ym && TakeDash(rest) && TakeNumber(rest, 2, day) && rest.empty() && day >= 1 &&
-      day <= DaysInMonth(year, month)) {
+  if (ym && TakeDash(rest) && TakeNumber(rest, 2, day) && rest.empty() &&
+      IsValidDate(year, month, day)) {
     return calendar.IndexOf({year, month, day});
   }
   throw AppError(std::string(option) + " の「" + std::string(text) +

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "log/ClosingDay.h"
+
 namespace lw {
 namespace {
 
@@ -13,12 +15,6 @@ bool IsWide(char32_t c) {
          (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
          (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
-}
-
-int ClosingDay(std::int32_t simebi) { return simebi == 5 ? 0 : 5 * simebi + 5; }
-
-std::string ClosingDayText(std::int32_t simebi) {
-  return simebi == 5 ? "末日" : std::to_string(ClosingDay(simebi)) + " 日";
 }
 
 std::string PlanText(const Report& r) {
@@ -80,8 +76,8 @@ std::string Report_Table(const Report& r) {
       widths[i] = std::max(widths[i], DisplayWidth(row[i]));
     }
   }
-  std::string out = IsoDate(r.today) + " 現在　締め日 " + ClosingDayText(r.settings.Simebi) + "　" +
-                    PlanText(r) + "\n";
+  std::string out = IsoDate(r.today) + " 現在　締め日 " + ClosingDay(r.settings.Simebi).Text() +
+                    "　" + PlanText(r) + "\n";
   for (std::size_t k = 0; k < cells.size(); ++k) {
     std::string line;
     for (std::size_t i = 0; i < cells[k].size(); ++i) {
@@ -101,7 +97,7 @@ std::string Report_Json(const Report& r) {
   std::string out = "{\n";
   out += "  \"today\": \"" + IsoDate(r.today) + "\",\n";
   out += "  \"simebi\": " + std::to_string(r.settings.Simebi) + ",\n";
-  out += "  \"closing_day\": " + std::to_string(ClosingDay(r.settings.Simebi)) + ",\n";
+  out += "  \"closing_day\": " + std::to_string(ClosingDay(r.settings.Simebi).day()) + ",\n";
   out += "  \"ii_plan\": " + std::to_string(r.settings.II_Plan) + ",\n";
   out += "  \"allowance\": " +
          orNull(r.allowance != 0 ? std::optional<std::int64_t>(r.allowance) : std::nullopt) + ",\n";

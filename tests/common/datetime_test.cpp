@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "common/DateTime.h"
+
+#include <gtest/gtest.h>
 
 namespace lw {
 namespace {
@@ -46,6 +46,39 @@ TEST(DateTime, WholeDaysAndTruncation) {
   EXPECT_EQ(DaysInMonth(2024, 2), 29);
   EXPECT_EQ(DaysInMonth(2100, 2), 28);
   EXPECT_EQ(DaysInMonth(2000, 2), 29);
+}
+
+struct DateCase {
+  int year, month, day;
+  bool valid;
+};
+
+class ValidDateTest : public testing::TestWithParam<DateCase> {};
+
+TEST_P(ValidDateTest, MonthsAndLeapYears) {
+  const DateCase& c = GetParam();
+  EXPECT_EQ(IsValidDate(c.year, c.month, c.day), c.valid)
+      << c.year << "-" << c.month << "-" << c.day;
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, ValidDateTest,
+                         testing::Values(DateCase{2024, 2, 29, true}, DateCase{2023, 2, 29, false},
+                                         DateCase{2000, 2, 29, true}, DateCase{1900, 2, 29, false},
+                                         DateCase{2024, 4, 30, true}, DateCase{2024, 4, 31, false},
+                                         DateCase{2024, 12, 31, true}, DateCase{2024, 1, 0, false},
+                                         DateCase{2024, 0, 1, false},
+                                         DateCase{2024, 13, 1, false}));
+
+TEST(DateTime, YmdNumberAndPaddedTail) {
+  EXPECT_EQ(YmdNumber({2024, 3, 6}), 20240306);
+  EXPECT_EQ(YmdNumber({999, 12, 31}), 9991231);
+  const struct {
+    std::int64_t n;
+    std::size_t width;
+    const char* text;
+  } cases[] = {{3, 2, "03"},       {12, 2, "12"},   {123, 2, "23"}, {2024, 4, "2024"},
+               {12024, 4, "2024"}, {-5, 4, "00-5"}, {0, 4, "0000"}};
+  for (const auto& c : cases) EXPECT_EQ(PaddedTail(c.n, c.width), c.text) << c.n;
 }
 
 }  // namespace

@@ -32,5 +32,46 @@ TEST(ExtraSettei, DefaultsWhenMissingThenSavedAndLoadedWithTheSettings) {
   EXPECT_TRUE(messages.messages().empty());
 }
 
+// The dialog's save stores its three values alone, in the store's own
+// transaction; the settings are left as stored.
+TEST(ExtraSettei, SavedAloneWithoutTheSettings) {
+  test::TempDir dir;
+  RecordingMessageService messages;
+  RegOpe reg(dir.File("registry.sqlite3"));
+  {
+    ConfigStore config(reg, messages, dir.path(), "");
+    config.Choose_Reg_Base();
+    config.Registry_Repair();
+    ASSERT_TRUE(config.Settei_Load());
+    config.settei().Connect_Time = 99;  // not saved by the extras' save
+    config.extra() = {true, false, "wlan0"};
+    ASSERT_TRUE(config.Extra_Settei_Save());
+    EXPECT_FALSE(config.saveFailed());
+  }
+  ConfigStore again(reg, messages, dir.path(), "");
+  again.Choose_Reg_Base();
+  ASSERT_TRUE(again.Settei_Load());
+  EXPECT_TRUE(again.extra().Tray_Close);
+  EXPECT_FALSE(again.extra().Notify);
+  EXPECT_EQ(again.extra().Link_Interface, "wlan0");
+  EXPECT_EQ(again.settei().Connect_Time, 10);
+  EXPECT_TRUE(messages.messages().empty());
+}
+
+// A run that went on without reading the store writes nothing, and says so.
+TEST(ExtraSettei, AnUnreadStoreIsNotWritten) {
+  test::TempDir dir;
+  RecordingMessageService messages;
+  RegOpe reg(dir.File("registry.sqlite3"));
+  ConfigStore config(reg, messages, dir.path(), "");
+  config.Choose_Reg_Base();
+  config.Go_On_Unread();
+  config.extra().Link_Interface = "ppp0";
+  EXPECT_FALSE(config.Extra_Settei_Save());
+  EXPECT_TRUE(config.saveFailed());
+  EXPECT_EQ(messages.messages().size(), 1u);
+  EXPECT_FALSE(reg.Reg_Open(kHkeyLocalMachine, config.Reg_Base() + "\\LINUX", false));
+}
+
 }  // namespace
 }  // namespace lw

@@ -582,5 +582,26 @@ TEST(Monitor, ResyncLeavingUnderASecondEndsTheUnitAtTheNextTick) {
   EXPECT_EQ(r.mon.state().Unit_Sec, 180);
 }
 
+// The count is kept as a number: the label only shows it, so a label that
+// says something else (as a window may show) does not change the count, and
+// a sleep that ends several units adds them to the number.
+TEST(Monitor, TheUnitCountIsKeptAsANumberTheLabelOnlyShowsIt) {
+  Rig r;
+  r.StartAt(At(14, 0));
+  MonitorView& v = r.mon.view();
+  r.RunUntil([&] { return v.Dosuu == 3; }, At(14, 10));
+  EXPECT_EQ(v.Lbl_Dosuu, "3");
+  v.Lbl_Dosuu = "―";
+  r.RunUntil([&] { return v.Dosuu == 4; }, At(14, 14));
+  EXPECT_EQ(v.Lbl_Dosuu, "4");
+  r.Sleep(MakeDuration(0, 10, 0));  // three more units end meanwhile
+  r.Step(At(14, 30));
+  EXPECT_GE(v.Dosuu, 7);
+  EXPECT_EQ(v.Lbl_Dosuu, std::to_string(v.Dosuu));
+  for (const auto& t : r.ticks) {
+    if (t.view.Lbl_Dosuu != "―") EXPECT_EQ(t.view.Lbl_Dosuu, std::to_string(t.view.Dosuu));
+  }
+}
+
 }  // namespace
 }  // namespace lw

@@ -194,5 +194,35 @@ TEST(PeriodFigures, LargeLogOnTwoThreadsAgreesWithThePeriodTotals) {
   }
 }
 
+// Rows after a Ctrl-Z count nowhere, and are named as the period totals name them.
+TEST(PeriodFigures, RowsAfterACtrlZAreNamedAsTheTotalsNameThem) {
+  const std::string row = Row("1", "20240310 10:00:00", "00:01:00", 2);
+  const struct {
+    const char* name;
+    std::string log;
+    std::int64_t units;
+    bool named;
+  } cases[] = {
+      {"rows after", row + row + "\x1a" + row, 4, true},
+      {"only blanks after", row + row + "\x1a\r\n \x1a", 4, false},
+      {"no Ctrl-Z", row + row + row, 6, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string path = LogPath(dir.path());
+    test::WriteFile(path, c.log);
+    const PeriodCalendar cal(0);
+    std::string notice = "not set";
+    const PeriodTable t = Sum_Periods(LogFile(path), cal, &notice);
+    const int n = cal.IndexOf({2024, 3, 10});
+    EXPECT_EQ(t.at(n).units, c.units);
+    const Period_Total totals = Kikan_Total(path, cal.StartYmd(n), cal.EndYmd(n));
+    EXPECT_EQ(totals.units, c.units);
+    EXPECT_EQ(notice, totals.notice);
+    EXPECT_EQ(notice.empty(), !c.named);
+  }
+}
+
 }  // namespace
 }  // namespace lw

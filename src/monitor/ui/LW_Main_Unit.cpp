@@ -89,11 +89,11 @@ void TLW_Main::BuildWidgets() {
   connect(LW_Count_Start, &QPushButton::clicked, this, &TLW_Main::LW_Count_StartClick);
 
   Timer1 = new QTimer(this);
-  Timer1->setInterval(940);
+  Timer1->setInterval(static_cast<int>(kTimer1Interval));
   Timer1->setTimerType(Qt::PreciseTimer);
   connect(Timer1, &QTimer::timeout, this, &TLW_Main::Timer1Timer);
   Timer2 = new QTimer(this);
-  Timer2->setInterval(59200);
+  Timer2->setInterval(static_cast<int>(kTimer2Interval));
   Timer2->setTimerType(Qt::PreciseTimer);
   connect(Timer2, &QTimer::timeout, this, &TLW_Main::Timer2Timer);
 }
