@@ -9,12 +9,12 @@
 
 #include "common/Clock.h"
 #include "common/DateTime.h"
-#include "common/RecordingMessageService.h"
 #include "common/Sjis.h"
 #include "config/ConfigStartup.h"
 #include "config/ConfigStore.h"
 #include "log/KakinKikan.h"
 #include "support/LogRows.h"
+#include "support/RecordingMessageService.h"
 #include "support/StorePeek.h"
 #include "support/TestFiles.h"
 
