@@ -15,13 +15,13 @@
 #include <functional>
 #include <vector>
 
+#include "alarm/SdlAlarmPlayer.h"
 #include "common/Clock.h"
 #include "common/Sjis.h"
 #include "config/ConfigStore.h"
 #include "config/ProgramFiles.h"
 #include "history/ui/LW10_Edit_Unit.h"
 #include "history/ui/LW10_Update_Unit.h"
-#include "monitor/alarm/SdlAlarmPlayer.h"
 #include "monitor/ui/LW_Main_Unit.h"
 #include "shell/ProgramWindows.h"
 #include "support/ShotKit.h"

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "monitor/alarm/SdlAlarmPlayer.h"
+#include "alarm/SdlAlarmPlayer.h"
 #include "sound_files.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include "alarm/SdlAlarmPlayer.h"
 #include "common/Clock.h"
 #include "config/ConfigStore.h"
-#include "monitor/alarm/SdlAlarmPlayer.h"
 #include "monitor/ui/LW_Main_Unit.h"
 #include "report/ui/LW_Graph_Unit.h"
 #include "shell/ProgramWindows.h"

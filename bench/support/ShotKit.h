@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "common/AlarmPlayer.h"
 #include "common/MessageService.h"
-#include "monitor/AlarmPlayer.h"
 
 namespace lw::bench {
 

@@ -17,11 +17,11 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "alarm/SdlAlarmPlayer.h"
 #include "common/Clock.h"
 #include "config/ConfigStore.h"
 #include "config/ProgramFiles.h"
 #include "config/ui/LW_Settei_Unit.h"
-#include "monitor/alarm/SdlAlarmPlayer.h"
 #include "monitor/ui/LW_Main_Unit.h"
 #include "shell/DesktopExtras.h"
 #include "shell/ProgramWindows.h"

@@ -19,11 +19,12 @@
 #include <cstdint>
 #include <string>
 
+#include "common/AlarmPlayer.h"
 #include "common/Clock.h"
 #include "common/DateTime.h"
 #include "common/MessageService.h"
 #include "config/Kyoutuu_Settei.h"
-#include "monitor/AlarmPlayer.h"
+#include "config/MonitorChoices.h"
 
 namespace lw {
 
@@ -70,14 +71,11 @@ inline constexpr Duration kNightEnd = MakeDuration(8, 0, 0);
 inline constexpr Duration kTimer1Interval = 940;
 inline constexpr Duration kTimer2Interval = 59200;
 
-class Monitor {
+class Monitor : public MonitorChoices {
  public:
   // settei is the live settings record; it is read at each use.
   Monitor(const Clock& clock, const Kyoutuu_Settei& settei, AlarmPlayer& player,
           MessageService& messages);
-
-  int Kansi_Choice = 0;  // 0 する, 1 しない, -1 none
-  int Sound_Choice = 0;  // 0 する, 1 しない, -1 none
 
   Kansi_Joutai& state() { return state_; }
   const Kansi_Joutai& state() const { return state_; }

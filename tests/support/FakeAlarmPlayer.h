@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/AlarmPlayer.h"
+#include "common/AlarmPlayer.h"
 
 namespace lw::test {
 

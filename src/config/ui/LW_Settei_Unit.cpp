@@ -79,7 +79,7 @@ std::unique_ptr<QFileDialog> MakeSoundFileDialog(QWidget* owner, const QString& 
   return dialog;
 }
 
-TLW_Settei::TLW_Settei(const AppContext& context, Monitor& monitor, AlarmPlayer& player,
+TLW_Settei::TLW_Settei(const AppContext& context, MonitorChoices& monitor, AlarmPlayer& player,
                        QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       config_(context.config),

@@ -12,13 +12,13 @@
 #include <functional>
 #include <memory>
 
+#include "common/AlarmPlayer.h"
 #include "common/Clock.h"
 #include "common/MessageService.h"
 #include "config/AppContext.h"
 #include "config/ConfigStore.h"
+#include "config/MonitorChoices.h"
 #include "log/KakinKikan.h"
-#include "monitor/AlarmPlayer.h"
-#include "monitor/Monitor.h"
 
 class QCheckBox;
 class QComboBox;
@@ -43,7 +43,7 @@ class TLW_Settei : public QWidget {
  public:
   // Must not be a child of the main window: the main window disables itself
   // while this one is open.
-  TLW_Settei(const AppContext& context, Monitor& monitor, AlarmPlayer& player,
+  TLW_Settei(const AppContext& context, MonitorChoices& monitor, AlarmPlayer& player,
              QWidget* parent = nullptr);
 
   // The controls as last filled or saved; buttons light up when they differ.
@@ -134,7 +134,7 @@ class TLW_Settei : public QWidget {
   static void ClearRadio(QRadioButton* button);
 
   ConfigStore& config_;
-  Monitor& monitor_;
+  MonitorChoices& monitor_;
   BillingPeriod& period_;
   AlarmPlayer& player_;
   const Clock& clock_;

@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "common/AlarmPlayer.h"
 #include "common/Clock.h"
 #include "common/MessageService.h"
 #include "config/AppContext.h"
 #include "config/ConfigStore.h"
 #include "log/KakinKikan.h"
-#include "monitor/AlarmPlayer.h"
 #include "monitor/Monitor.h"
 
 class QAction;

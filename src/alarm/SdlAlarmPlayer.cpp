@@ -1,4 +1,4 @@
-#include "monitor/alarm/SdlAlarmPlayer.h"
+#include "alarm/SdlAlarmPlayer.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

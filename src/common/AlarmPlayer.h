@@ -1,5 +1,5 @@
 #pragma once
-// The alarm sound as the monitor sees it: a player with a file name that is
+// The alarm sound as the monitor and the settings see it: a player with a file name that is
 // opened, played asynchronously from the beginning, stopped and closed, in
 // that order. A failure returns false with a reason for the user.
 

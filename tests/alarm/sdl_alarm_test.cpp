@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "monitor/alarm/SdlAlarmPlayer.h"
+#include "alarm/SdlAlarmPlayer.h"
 #include "sound_files.h"
 
 namespace lw {

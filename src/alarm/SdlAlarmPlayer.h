@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "monitor/AlarmPlayer.h"
+#include "common/AlarmPlayer.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
