@@ -30,15 +30,15 @@
 #include "common/Clock.h"
 #include "config/ConfigStore.h"
 #include "config/RegOpe.h"
-#include "widgets/RadioGroup.h"
 #include "history/ui/DispModel.h"
 #include "history/ui/LW10_Disp_Unit.h"
 #include "log/DataAccess.h"
 #include "log/PeriodTotal.h"
-#include "widgets/Fonts.h"
 #include "monitor/ui/LW_Main_Unit.h"
-#include "widgets/QtMessageService.h"
 #include "support/ShotKit.h"
+#include "widgets/Fonts.h"
+#include "widgets/QtMessageService.h"
+#include "widgets/RadioGroup.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "history/ui/LW10_Edit_Unit.h"
 #include "history/ui/LW10_Update_Unit.h"
 #include "monitor/alarm/SdlAlarmPlayer.h"
-#include "widgets/Fonts.h"
 #include "monitor/ui/LW_Main_Unit.h"
-#include "widgets/QtMessageService.h"
 #include "support/ShotKit.h"
+#include "widgets/Fonts.h"
+#include "widgets/QtMessageService.h"
 
 namespace {
 

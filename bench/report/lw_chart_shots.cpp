@@ -12,11 +12,11 @@
 #include "common/Clock.h"
 #include "config/ConfigStore.h"
 #include "monitor/alarm/SdlAlarmPlayer.h"
-#include "widgets/Fonts.h"
 #include "monitor/ui/LW_Main_Unit.h"
-#include "widgets/QtMessageService.h"
 #include "report/ui/LW_Graph_Unit.h"
 #include "support/ShotKit.h"
+#include "widgets/Fonts.h"
+#include "widgets/QtMessageService.h"
 
 namespace {
 

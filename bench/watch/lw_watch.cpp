@@ -22,11 +22,11 @@
 #include "config/ProgramFiles.h"
 #include "config/ui/LW_Settei_Unit.h"
 #include "monitor/alarm/SdlAlarmPlayer.h"
-#include "shell/DesktopExtras.h"
-#include "widgets/Fonts.h"
 #include "monitor/ui/LW_Main_Unit.h"
-#include "widgets/QtMessageService.h"
+#include "shell/DesktopExtras.h"
 #include "support/ShotKit.h"
+#include "widgets/Fonts.h"
+#include "widgets/QtMessageService.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <charconv>
 #include <optional>
 
+#include "cli/ConsoleMessages.h"
 #include "common/AppError.h"
 #include "config/ConfigStore.h"
 #include "log/DataAccess.h"
 #include "log/LogFile.h"
-#include "cli/ConsoleMessages.h"
 #include "report/ReportFormat.h"
 
 namespace lw {

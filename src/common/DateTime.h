@@ -59,10 +59,10 @@ DateTime TruncateToSecond(DateTime t);
 // Whole days of a length; below one day (negative lengths too) counts 0.
 std::int64_t WholeDays(Duration d);
 
-std::string FormatYmdHms(DateTime t);       // "yyyymmdd hh:mm:ss"
-std::string FormatHms(Duration d);          // "hh:mm:ss" of the part below one day
-std::string FormatHmsSpaced(Duration d);    // "hh : nn : ss" of the part below one day
-std::string FormatLongTime(Duration d);     // "h:mm:ss", hours without a leading zero
-std::string FormatLongTimeFull(Duration d); // like FormatLongTime, hours not wrapped at 24
+std::string FormatYmdHms(DateTime t);        // "yyyymmdd hh:mm:ss"
+std::string FormatHms(Duration d);           // "hh:mm:ss" of the part below one day
+std::string FormatHmsSpaced(Duration d);     // "hh : nn : ss" of the part below one day
+std::string FormatLongTime(Duration d);      // "h:mm:ss", hours without a leading zero
+std::string FormatLongTimeFull(Duration d);  // like FormatLongTime, hours not wrapped at 24
 
 }  // namespace lw

@@ -2,20 +2,20 @@
 
 #include <QApplication>
 
+#include "cli/RunCommand.h"
 #include "common/AppError.h"
 #include "common/Clock.h"
 #include "config/ConfigStore.h"
+#include "config/DataFolder.h"
 #include "config/ProgramFiles.h"
 #include "config/RegOpe.h"
-#include "config/DataFolder.h"
 #include "monitor/alarm/SdlAlarmPlayer.h"
+#include "monitor/ui/LW_Main_Unit.h"
 #include "shell/CommandLine.h"
 #include "shell/DesktopExtras.h"
 #include "shell/ProgramWindows.h"
 #include "widgets/Fonts.h"
-#include "monitor/ui/LW_Main_Unit.h"
 #include "widgets/QtMessageService.h"
-#include "cli/RunCommand.h"
 
 namespace lw {
 

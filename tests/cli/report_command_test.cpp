@@ -7,11 +7,11 @@
 #include <sstream>
 #include <string>
 
+#include "cli/RunCommand.h"
 #include "common/RecordingMessageService.h"
 #include "common/Sjis.h"
 #include "config/ConfigStore.h"
 #include "log/DataAccess.h"
-#include "cli/RunCommand.h"
 #include "support/TestFiles.h"
 
 namespace lw {

@@ -14,9 +14,9 @@
 #include "config/RunMark.h"
 #include "config/ui/ExtraSetteiDialog.h"
 #include "shell/DesktopExtras.h"
-#include "widgets/Fonts.h"
 #include "support/ui/StoreReads.h"
 #include "support/ui/UiFixture.h"
+#include "widgets/Fonts.h"
 
 using namespace lw;
 using lw::test::UiFixture;

@@ -18,11 +18,11 @@
 
 #include "common/AppError.h"
 #include "common/Sjis.h"
-#include "widgets/RadioGroup.h"
 #include "log/DataAccess.h"
 #include "log/PeriodTotal.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/FormLook.h"
+#include "widgets/RadioGroup.h"
 
 namespace lw {
 namespace {

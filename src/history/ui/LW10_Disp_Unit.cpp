@@ -17,12 +17,12 @@
 #include <QTableView>
 
 #include "common/Sjis.h"
-#include "widgets/RadioGroup.h"
 #include "history/DispExport.h"
 #include "history/ui/DispModel.h"
 #include "log/DataAccess.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/FormLook.h"
+#include "widgets/RadioGroup.h"
 
 namespace lw {
 namespace {

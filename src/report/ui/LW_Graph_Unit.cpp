@@ -56,8 +56,8 @@ void TLW_Graph::Open() {
 void TLW_Graph::Reload() {
   const Kyoutuu_Settei& s = context_.config.settei();
   try {
-    data_ = Load_Chart_Data(context_.config.Data_Folder(), {s.Simebi, s.II_Plan},
-                            context_.clock.Now());
+    data_ =
+        Load_Chart_Data(context_.config.Data_Folder(), {s.Simebi, s.II_Plan}, context_.clock.Now());
     hint_ = QStringLiteral("棒にマウスを乗せると、その期間の数字が出ます。");
   } catch (const AppError& e) {
     data_ = ChartData{};
@@ -142,8 +142,7 @@ void TLW_Graph::BarHovered(bool status, int index) {
 void TLW_Graph::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // After the show, so that an error box stands in front of the window.
-  QTimer::singleShot(0, this,
-                     [this] { RunAction(context_.messages, [this] { Reload(); }); });
+  QTimer::singleShot(0, this, [this] { RunAction(context_.messages, [this] { Reload(); }); });
 }
 
 void TLW_Graph::PeriodSet() {

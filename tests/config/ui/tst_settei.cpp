@@ -17,11 +17,11 @@
 
 #include "common/Sjis.h"
 #include "config/ui/LW_Settei_Unit.h"
-#include "widgets/RadioGroup.h"
-#include "widgets/Fonts.h"
 #include "support/AsNobody.h"
 #include "support/ui/StoreReads.h"
 #include "support/ui/UiFixture.h"
+#include "widgets/Fonts.h"
+#include "widgets/RadioGroup.h"
 
 using namespace lw;
 using lw::test::Exec;

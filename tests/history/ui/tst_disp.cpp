@@ -11,12 +11,12 @@
 #include <memory>
 
 #include "common/Sjis.h"
-#include "widgets/RadioGroup.h"
 #include "history/ui/DispModel.h"
 #include "history/ui/LW10_Disp_Unit.h"
-#include "widgets/Fonts.h"
 #include "support/ui/StoreReads.h"
 #include "support/ui/UiFixture.h"
+#include "widgets/Fonts.h"
+#include "widgets/RadioGroup.h"
 
 using namespace lw;
 using lw::test::kWindowConfig;

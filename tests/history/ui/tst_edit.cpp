@@ -7,9 +7,9 @@
 
 #include "common/RecordingMessageService.h"
 #include "log/DataAccess.h"
-#include "widgets/Fonts.h"
 #include "support/ui/EditWindows.h"
 #include "support/ui/StoreReads.h"
+#include "widgets/Fonts.h"
 
 using namespace lw;
 using lw::test::EditWindows;

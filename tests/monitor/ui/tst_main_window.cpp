@@ -7,9 +7,9 @@
 #include <QtTest>
 
 #include "common/Sjis.h"
-#include "widgets/Fonts.h"
 #include "support/ui/StoreReads.h"
 #include "support/ui/UiFixture.h"
+#include "widgets/Fonts.h"
 
 using namespace lw;
 using lw::test::Exec;

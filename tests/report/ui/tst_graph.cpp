@@ -6,9 +6,9 @@
 #include <QStackedBarSeries>
 #include <QtTest>
 
-#include "widgets/Fonts.h"
 #include "report/ui/LW_Graph_Unit.h"
 #include "support/ui/UiFixture.h"
+#include "widgets/Fonts.h"
 
 using namespace lw;
 using lw::test::UiFixture;
