@@ -10,7 +10,8 @@
 //                                   "OP wall-ms cpu-ms peak-kB rows"
 //
 // The windows are the program's own, on the offscreen platform; FILE is copied
-// into a fresh folder for every measurement (not timed).
+// into a fresh folder for every measurement (not timed). A large FILE:
+// python3 bench/make_log.py 1000000 > big.csv
 
 #include <sys/resource.h>
 #include <sys/wait.h>

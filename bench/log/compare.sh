@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compares lw_bench's period total with mawk and wc -l over the same log.
 #
-#   python3 /work/shared/tools/make_log.py 1000000 > /tmp/big.csv
+#   python3 bench/make_log.py 1000000 > /tmp/big.csv    # about 65 MB
 #   cmake -S . -B build-log-rel -G Ninja -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build-log-rel --target lw_bench
 #   bench/log/compare.sh build-log-rel/bench/log/lw_bench /tmp/big.csv [RUNS]

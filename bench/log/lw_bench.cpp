@@ -3,6 +3,7 @@
 //   lw_bench totals FILE START_YMD END_YMD
 // prints "<units> <seconds>": what Kikan_Total gives for the period over FILE,
 // the connection time in whole seconds. Errors go to stderr with exit code 1.
+// A large FILE: python3 bench/make_log.py 1000000 > big.csv
 
 #include <charconv>
 #include <cstdio>

@@ -8,6 +8,7 @@
 //   reload     the list read again from the new log, as 登録(更新) ends
 //   totals     Kikan_Total over FILE, the path of lw_bench totals
 // and prints the median of each and the peak RSS of the process.
+// A large FILE: python3 bench/make_log.py 1000000 > big.csv
 
 #include <sys/resource.h>
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times the report against `lw_bench totals` over the same log.
 #
-#   python3 /work/shared/tools/make_log.py 1000000 > /tmp/big.csv
+#   python3 bench/make_log.py 1000000 > /tmp/big.csv    # about 65 MB
 #   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build-rel --target lineward lw_bench lw_report_bench
 #   bench/report/compare.sh build-rel /tmp/big.csv [RUNS]

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/RunCommand.h"
 #include "common/Clock.h"
 #include "config/RegOpe.h"
-#include "cli/RunCommand.h"
 
 int main(int argc, char** argv) {
   if (argc < 3 || std::string(argv[1]) != "report") {

@@ -18,7 +18,8 @@
 #include "common/AlarmPlayer.h"
 
 struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
+// SDL_mixer's own declaration, so that includers need not see SDL.
+typedef struct _Mix_Music Mix_Music;  // NOLINT(bugprone-reserved-identifier)
 
 namespace lw {
 

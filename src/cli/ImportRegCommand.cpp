@@ -3,9 +3,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "cli/ConsoleMessages.h"
 #include "common/AppError.h"
 #include "config/RegImport.h"
-#include "cli/ConsoleMessages.h"
 
 namespace lw {
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "report/Report.h"
 #include "cli/RunCommand.h"
+#include "report/Report.h"
 
 namespace lw {
 

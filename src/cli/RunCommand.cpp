@@ -2,11 +2,11 @@
 
 #include <iostream>
 
-#include "common/AppError.h"
-#include "config/RegOpe.h"
-#include "config/DataFolder.h"
 #include "cli/ImportRegCommand.h"
 #include "cli/ReportCommand.h"
+#include "common/AppError.h"
+#include "config/DataFolder.h"
+#include "config/RegOpe.h"
 
 namespace lw {
 namespace {

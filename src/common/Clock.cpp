@@ -1,8 +1,7 @@
 #include "common/Clock.h"
 
-#include <ctime>
-
 #include <chrono>
+#include <ctime>
 
 namespace lw {
 

@@ -8,7 +8,8 @@ namespace lw {
 
 std::string ConvertText(std::string_view in, const char* to, const char* from) {
   iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
+  // (iconv_t)-1 is how iconv_open reports a failure.
+  if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
     throw EncodingError(std::string("iconv cannot convert ") + from + " to " + to, 0);
   }
   std::string out;

@@ -24,7 +24,7 @@ std::string WithoutTrailingSlash(std::string folder) {
 }  // namespace
 
 std::string ChooseDataFolder(const std::string& current, const std::string& home) {
-  const std::string here = WithoutTrailingSlash(current);
+  std::string here = WithoutTrailingSlash(current);
   struct stat st {};
   // Anything under the log's name counts: the program's own messages tell
   // about a log that is not a readable file, better than a second log elsewhere.
@@ -49,7 +49,7 @@ bool EnsureFolder(const std::string& folder) {
 std::string CurrentDataFolder() {
   std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
   if (!cwd) throw AppError("現在のフォルダーがわかりません（" + ErrnoText(errno) + "）。");
-  const std::string folder = ChooseDataFolder(cwd.get(), HomeFolder());
+  std::string folder = ChooseDataFolder(cwd.get(), HomeFolder());
   EnsureFolder(folder.empty() ? "/" : folder);
   return folder;
 }

@@ -20,7 +20,7 @@ namespace lw {
 namespace {
 
 constexpr std::string_view kDayMarkField(",\"\x81\x40\"", 5);
-constexpr std::size_t kFlushAt = 256 * 1024;
+constexpr std::size_t kFlushAt = std::size_t{256} * 1024;
 
 // One line by the upgrade's rule.
 class LineConverter {

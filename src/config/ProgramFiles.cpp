@@ -42,11 +42,11 @@ std::string RunningExecutable() { return RealPath("/proc/self/exe"); }
 std::string ProgramAlarmSound(const std::string& exePath) {
   const std::size_t slash = exePath.rfind('/');
   if (slash == std::string::npos) return "";
-  const std::string installed =
+  std::string installed =
       RealPath(exePath.substr(0, slash) + "/" + LW_BIN_TO_DATA + "/" + kAlarmName);
   if (!installed.empty() && IsFile(installed)) return installed;
   const std::string build = RealPath(LW_BUILD_DIR);
-  const std::string shipped = std::string(LW_BUILD_RESOURCES) + "/" + kAlarmName;
+  std::string shipped = std::string(LW_BUILD_RESOURCES) + "/" + kAlarmName;
   if (IsInside(RealPath(exePath), build) && IsFile(shipped)) return shipped;
   return "";
 }
@@ -54,7 +54,7 @@ std::string ProgramAlarmSound(const std::string& exePath) {
 std::string WindowProgram(const std::string& exePath) {
   const std::size_t slash = exePath.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : exePath.substr(0, slash);
-  const std::string beside = folder + "/lineward-gui";
+  std::string beside = folder + "/lineward-gui";
   if (IsFile(beside)) return beside;
   return folder + "/../libexec/lineward-gui";
 }

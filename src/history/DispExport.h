@@ -9,8 +9,8 @@
 #include <array>
 #include <vector>
 
-#include "history/DispGrid.h"
 #include "history/CsvExport.h"
+#include "history/DispGrid.h"
 
 namespace lw {
 

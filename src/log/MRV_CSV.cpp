@@ -16,7 +16,7 @@ namespace lw {
 namespace {
 
 // Large rewrites go out in blocks of whole lines; a single appended row is one write.
-constexpr std::size_t kFlushAt = 256 * 1024;
+constexpr std::size_t kFlushAt = std::size_t{256} * 1024;
 
 bool IsBlankOrCtrlZ(unsigned char c) { return c <= 32; }  // 26 is among them
 

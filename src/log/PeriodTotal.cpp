@@ -25,7 +25,8 @@ std::int32_t ClampToInt32(std::int64_t v) {
 Stored_Totals To_Stored_Totals(const Period_Total& total) {
   const std::int64_t days = Nisuu_Text(total.time).count;
   const ClockTime t = ClockOf(total.time);
-  return {ClampToInt32(days * 86400 + t.hour * 3600 + t.minute * 60 + t.second),
+  return {ClampToInt32(days * 86400 + t.hour * std::int64_t{3600} + t.minute * std::int64_t{60} +
+                       t.second),
           ClampToInt32(total.units)};
 }
 

@@ -14,7 +14,7 @@ namespace lw {
 
 DesktopExtras::DesktopExtras(TLW_Main& main, QDBusConnection bus,
                              std::unique_ptr<LinkSource> source)
-    : main_(main), keeper_(main.config()), notifier_(bus), source_(std::move(source)) {
+    : main_(main), keeper_(main.config()), notifier_(std::move(bus)), source_(std::move(source)) {
   // A hidden main window and a closed dialog must not end the program;
   // the main window's close ends it explicitly.
   QApplication::setQuitOnLastWindowClosed(false);

@@ -4,6 +4,7 @@
 // for an answer; no service, no bus or a refusal is not an error.
 
 #include <QDBusConnection>
+#include <utility>
 
 #include "monitor/DesktopView.h"
 
@@ -11,7 +12,8 @@ namespace lw {
 
 class DesktopNotifier {
  public:
-  explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus()) : bus_(bus) {}
+  explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus())
+      : bus_(std::move(bus)) {}
   // False when the message could not even be sent (no bus).
   bool Show(const Desktop_Notice& notice);
 

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/RunCommand.h"
 #include "common/ErrnoText.h"
 #include "config/ProgramFiles.h"
-#include "cli/RunCommand.h"
 
 int main(int argc, char* argv[]) {
   if (const int code = lw::RunCommand(argc, argv); code >= 0) return code;

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "common/Sjis.h"
+
+#include <gtest/gtest.h>
 
 namespace lw {
 namespace {

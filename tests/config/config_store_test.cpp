@@ -300,18 +300,18 @@ TEST_F(ConfigStoreTest, CheckRegistryWithoutSoftwareRefusesToStart) {
     std::function<void()> spoil;
     std::string cause;
   };
-  const std::string store = store_;
+  const std::string file = store_;
   for (const Case& c :
        {Case{"no SOFTWARE key",
              [&] {
-               RegOpe(store).Reg_Open(2, "", false);  // a store with its roots only
-               Peek db(store);
+               RegOpe(file).Reg_Open(2, "", false);  // a store with its roots only
+               Peek db(file);
                db.Exec("DELETE FROM reg_key WHERE name = 'SOFTWARE'");
              },
              "HKEY_LOCAL_MACHINE\\SOFTWARE キーがありません"},
-        Case{"not a database", [&] { test::WriteFile(store, std::string(2048, 'x')); },
+        Case{"not a database", [&] { test::WriteFile(file, std::string(2048, 'x')); },
              "ファイルが壊れているか、設定ファイルではありません（file is not a database）"},
-        Case{"a folder in its place", [&] { std::filesystem::create_directory(store); },
+        Case{"a folder in its place", [&] { std::filesystem::create_directory(file); },
              "ファイルを開けません（"}}) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(store_);

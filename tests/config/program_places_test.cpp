@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "config/ProgramFiles.h"
 #include "config/DataFolder.h"
+#include "config/ProgramFiles.h"
 #include "support/TestFiles.h"
 
 namespace lw {

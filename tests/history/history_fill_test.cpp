@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"　  ログ|    20240301 10:00:00|    20240301 10:05:00|      00:05:00|       3|   "
                   "    　"},
                  false}),
-    [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FillCase>& param) { return std::string(param.param.name); });
 
 TEST(FillGrid, TotalsRowTakesTheEditTextsAsTheyStand) {
   test::TempDir dir;

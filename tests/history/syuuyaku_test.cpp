@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
             ",\"more\"\n\n" +
                 kIn1,
             kMarch, kOut1 + Aggr("202403", "00:05:00", "3")}),
-    [](const ::testing::TestParamInfo<AggregateCase>& info) {
-      return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<AggregateCase>& param) {
+      return std::string(param.param.name);
     });
 
 TEST(LogSyuuyaku, WithNoRowToDropTheLogIsWrittenBackUnchanged) {

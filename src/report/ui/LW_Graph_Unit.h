@@ -11,7 +11,6 @@
 #include <QWidget>
 
 #include "config/AppContext.h"
-
 #include "report/ChartData.h"
 
 class QBarSet;

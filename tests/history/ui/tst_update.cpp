@@ -7,8 +7,8 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "widgets/Fonts.h"
 #include "support/ui/EditWindows.h"
+#include "widgets/Fonts.h"
 
 using namespace lw;
 using lw::test::EditWindows;
