@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ZeroMinutes", &Settei_Controls::Yen10_Time, "0", kYen10Range},
         RefusalCase{"NoteInName", &Settei_Controls::Sound_FileName, "/snd/♫.wav", kSoundName},
         RefusalCase{"EmojiInName", &Settei_Controls::Sound_FileName, "/snd/😀.mid", kSoundName}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SetteiHozon, TheFirstRefusingFieldSpeaks) {
   Settei_Controls c = Defaults();
@@ -392,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PeriodCase{"Tenth", 1, 20240211, 20240310, 100, 27 * 3600},
                       PeriodCase{"Twentyfifth", 4, 20240226, 20240325, 100, 27 * 3600},
                       PeriodCase{"LastDay", 5, 20240301, 20240331, 60, 25 * 3600}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 struct BadLogCase {
   const char* name;
@@ -440,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLogCase{"UnitsNotANumber", false, Conn("20240307", "zz"), 5, "LW10.CSV"},
                       // No closing day selected: there is no period to total.
                       BadLogCase{"NoClosingDay", false, Conn("20240307", "3"), -1, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SetteiHozon, RowsBehindACtrlZAreNamedInTheNotice) {
   WriteLog(Conn("20240307", "20", "01:00:00") + "\x1a" + Conn("20240308", "30", "01:00:00"));

@@ -50,7 +50,9 @@ TEST_P(StoredKindTest, NamesAreFoundWithoutRegardToCaseWithTheirKind) {
   const KindCase& c = GetParam();
   const StoredValue<Kyoutuu_Settei>* v = Find_Stored<Kyoutuu_Settei>(kExecuteValues, c.name);
   ASSERT_EQ(v != nullptr, c.found) << c.name;
-  if (v != nullptr) EXPECT_EQ(v->kind(), c.kind) << c.name;
+  if (v != nullptr) {
+    EXPECT_EQ(v->kind(), c.kind) << c.name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -599,7 +599,9 @@ TEST(Monitor, TheUnitCountIsKeptAsANumberTheLabelOnlyShowsIt) {
   EXPECT_GE(v.Dosuu, 7);
   EXPECT_EQ(v.Lbl_Dosuu, std::to_string(v.Dosuu));
   for (const auto& t : r.ticks) {
-    if (t.view.Lbl_Dosuu != "―") EXPECT_EQ(t.view.Lbl_Dosuu, std::to_string(t.view.Dosuu));
+    if (t.view.Lbl_Dosuu != "―") {
+      EXPECT_EQ(t.view.Lbl_Dosuu, std::to_string(t.view.Dosuu));
+    }
   }
 }
 
