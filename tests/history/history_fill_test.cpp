@@ -256,7 +256,9 @@ INSTANTIATE_TEST_SUITE_P(
         JikkouCase{"RangeBackwards", kHanisitei, kBackward, kReversed, true, 20240406, 20240405},
         JikkouCase{"ThisPeriodBackwards", kKongetu, kBackward, kReversed, true, 20240406,
                    20240405}),
-    [](const ::testing::TestParamInfo<JikkouCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<JikkouCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST(JikkouCheck, ADateThatIsNotANumberEndsTheAction) {
   Kakin_Kikan kikan = Texts("20x4", "03", "06", "2024", "04", "05");
