@@ -94,7 +94,7 @@ ReportSettings Read_Report_Settings(const std::string& registryPath, std::ostrea
   Kyoutuu_Settei stored;
   stored.Simebi = settings.Simebi;
   stored.II_Plan = settings.II_Plan;
-  Read_Stored(reg, kExecuteValues, stored);
+  ReadStored(reg, kExecuteValues, stored);
   reg.Reg_Close();
   settings.Simebi = stored.Simebi;
   settings.II_Plan = stored.II_Plan;

@@ -23,7 +23,7 @@ std::string RepairText() {
 
 // What a repair stores.
 Kyoutuu_Settei Defaults(std::string soundFileName) {
-  Kyoutuu_Settei d = Stored_Defaults<Kyoutuu_Settei>(kExecuteValues);
+  Kyoutuu_Settei d = StoredDefaults<Kyoutuu_Settei>(kExecuteValues);
   d.Sound_FileName = std::move(soundFileName);
   return d;
 }
@@ -215,7 +215,7 @@ bool ConfigStore::ReadRecords() {
     Repair_Question();
     return false;
   }
-  Read_Stored(reg_, kWindowValues, windows_);
+  ReadStored(reg_, kWindowValues, windows_);
   reg_.Reg_Close();
 
   if (!reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\" + kExecuteKey, false)) {
@@ -223,7 +223,7 @@ bool ConfigStore::ReadRecords() {
     Repair_Question();
     return false;
   }
-  Read_Stored(reg_, kExecuteValues, settei_);
+  ReadStored(reg_, kExecuteValues, settei_);
   reg_.Reg_Close();
   ReadExtraValues();
   reg_.Reg_Rollback();  // only read
@@ -299,31 +299,31 @@ bool ConfigStore::Settei_Save(SaveNotice notice) {
       notice);
 }
 
-bool ConfigStore::Extra_Settei_Save(SaveNotice notice) {
+bool ConfigStore::ExtraSetteiSave(SaveNotice notice) {
   return Save(
-      kExtraSubkey, [&] { Write_Stored(reg_, kExtraValues, extra_); }, notice, true);
+      kExtraSubkey, [&] { WriteStored(reg_, kExtraValues, extra_); }, notice, true);
 }
 
 // A store from before the desktop features has no key for them: the
 // record keeps its defaults.
 void ConfigStore::ReadExtraValues() {
   if (!reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\" + kExtraSubkey, false)) return;
-  Read_Stored(reg_, kExtraValues, extra_);
+  ReadStored(reg_, kExtraValues, extra_);
   reg_.Reg_Close();
 }
 
 void ConfigStore::WriteExtraValues() {
   if (!reg_.Reg_Open(kHkeyLocalMachine, regBase_ + "\\" + kExtraSubkey, true)) return;
-  Write_Stored(reg_, kExtraValues, extra_);
+  WriteStored(reg_, kExtraValues, extra_);
   reg_.Reg_Close();
 }
 
 void ConfigStore::WriteWindowValues(const Window_Config& windows) {
-  Write_Stored(reg_, kWindowValues, windows);
+  WriteStored(reg_, kWindowValues, windows);
 }
 
 void ConfigStore::WriteExecuteValues(const Kyoutuu_Settei& s) {
-  Write_Stored(reg_, kExecuteValues, s);
+  WriteStored(reg_, kExecuteValues, s);
 }
 
 std::string ConfigStore::DefaultSoundName() const {

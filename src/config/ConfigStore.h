@@ -51,7 +51,7 @@ class ConfigStore {
   // The program's settings and the desktop features' together.
   bool Settei_Save(SaveNotice notice = SaveNotice::Once);
   // The desktop features' settings alone, as their dialog saves them.
-  bool Extra_Settei_Save(SaveNotice notice = SaveNotice::Always);
+  bool ExtraSetteiSave(SaveNotice notice = SaveNotice::Always);
   bool Registry_Repair();
   void Repair_Question();
 

@@ -25,7 +25,7 @@ struct Known {
 
 template <class Record>
 std::optional<Known> FindIn(StoredTable<Record> values, const char* subkey, std::string_view name) {
-  const StoredValue<Record>* v = Find_Stored<Record>(values, name);
+  const StoredValue<Record>* v = FindStored<Record>(values, name);
   if (v == nullptr) return std::nullopt;
   return Known{subkey, v->name, v->kind() == StoredKind::String};
 }

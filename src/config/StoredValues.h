@@ -4,11 +4,11 @@
 // the saves, the repair, the import of a Windows export and the report's read
 // all go by these tables, in this order.
 //
-//   Kyoutuu_Settei s = Stored_Defaults<Kyoutuu_Settei>(kExecuteValues);
+//   Kyoutuu_Settei s = StoredDefaults<Kyoutuu_Settei>(kExecuteValues);
 //   s.Connect_Time                              -> 10
 //   reg.Reg_Open(kHkeyLocalMachine, base + "\\" + kExecuteKey, false);
-//   Read_Stored(reg, kExecuteValues, s);          // a missing dword keeps its field
-//   Find_Stored<Kyoutuu_Settei>(kExecuteValues, "simebi")->kind()  -> StoredKind::Dword
+//   ReadStored(reg, kExecuteValues, s);          // a missing dword keeps its field
+//   FindStored<Kyoutuu_Settei>(kExecuteValues, "simebi")->kind()  -> StoredKind::Dword
 
 #include <cstdint>
 #include <span>
@@ -53,7 +53,7 @@ struct StoredValue {
 };
 
 // A table as the routines below take it; the record is named where the
-// table alone cannot tell it: Stored_Defaults<Kyoutuu_Settei>(kExecuteValues).
+// table alone cannot tell it: StoredDefaults<Kyoutuu_Settei>(kExecuteValues).
 template <class Record>
 using StoredTable = std::type_identity_t<std::span<const StoredValue<Record>>>;
 
@@ -96,7 +96,7 @@ inline constexpr StoredValue<Extra_Settei> kExtraValues[] = {
 };
 
 template <class Record>
-Record Stored_Defaults(StoredTable<Record> values) {
+Record StoredDefaults(StoredTable<Record> values) {
   Record r{};
   for (const StoredValue<Record>& v : values) {
     std::visit(
@@ -118,7 +118,7 @@ Record Stored_Defaults(StoredTable<Record> values) {
 // Reads the values of the open key as RegOpe reads them: a missing dword
 // keeps its field, a missing string reads as empty.
 template <class Record>
-void Read_Stored(RegOpe& reg, StoredTable<Record> values, Record& r) {
+void ReadStored(RegOpe& reg, StoredTable<Record> values, Record& r) {
   for (const StoredValue<Record>& v : values) {
     std::visit(
         [&](auto member) {
@@ -137,7 +137,7 @@ void Read_Stored(RegOpe& reg, StoredTable<Record> values, Record& r) {
 
 // Writes every value into the open key; true when the store took them all.
 template <class Record>
-bool Write_Stored(RegOpe& reg, StoredTable<Record> values, const Record& r) {
+bool WriteStored(RegOpe& reg, StoredTable<Record> values, const Record& r) {
   bool ok = true;
   for (const StoredValue<Record>& v : values) {
     ok = std::visit(
@@ -160,7 +160,7 @@ bool Write_Stored(RegOpe& reg, StoredTable<Record> values, const Record& r) {
 // The value of that name, compared without regard to case as the store
 // compares names; nullptr when there is none.
 template <class Record>
-const StoredValue<Record>* Find_Stored(StoredTable<Record> values, std::string_view name) {
+const StoredValue<Record>* FindStored(StoredTable<Record> values, std::string_view name) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
   for (const StoredValue<Record>& v : values) {
     const std::string_view candidate = v.name;

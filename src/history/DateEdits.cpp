@@ -40,7 +40,7 @@ const EditRule& RuleOf(DateEdit edit) {
 DateEditCheck Check_Date_Edit(DateEdit edit, std::string_view text) {
   const EditRule& rule = RuleOf(edit);
   std::int32_t n = 0;
-  if (!Read_Date_Number(text, n)) return {false, {}, rule.notNumber};
+  if (!ReadDateNumber(text, n)) return {false, {}, rule.notNumber};
   if (n < rule.min || n > rule.max) return {false, {}, rule.outOfRange};
   return {true, PaddedTail(n, rule.width), {}};
 }

@@ -66,7 +66,7 @@ Disp_Fill Fill_Grid(const std::string& logPath, const Disp_Choice& choice, int d
   return fill;
 }
 
-Jikkou_Check Disp_Jikkou_Check(int selection, Kakin_Kikan& kikan) {
+JikkouCheck DispJikkouCheck(int selection, Kakin_Kikan& kikan) {
   if (selection < 0) return {"選択区分が設定されていません。", false};
   if (selection == kZenbu) return {};
   Set_Kikan_YMD(kikan);
@@ -74,7 +74,7 @@ Jikkou_Check Disp_Jikkou_Check(int selection, Kakin_Kikan& kikan) {
   return {};
 }
 
-Syuuyaku_Input Syuuyaku_Input_Of(const Disp_Choice& choice, const DispGrid& grid) {
+Syuuyaku_Input SyuuyakuInputOf(const Disp_Choice& choice, const DispGrid& grid) {
   Syuuyaku_Input input{choice.selection, choice.startYmd, choice.endYmd, {}};
   const int last = grid.rowCount() - 1;
   for (int column = 1; column <= 5; ++column) {

@@ -54,14 +54,14 @@ Disp_Fill Fill_Grid(const std::string& logPath, const Disp_Choice& choice, int d
 // range (今月分, 範囲指定) kikan's Start_YMD and End_YMD are taken from its
 // six texts (Set_Kikan_YMD, which throws AppError for a text that is not a
 // number) and must not run backwards.
-struct Jikkou_Check {
+struct JikkouCheck {
   std::string message;      // for the plain box; "" when the fill may run
   bool focusStart = false;  // the dates run backwards: the start year takes the focus
 };
-Jikkou_Check Disp_Jikkou_Check(int selection, Kakin_Kikan& kikan);
+JikkouCheck DispJikkouCheck(int selection, Kakin_Kikan& kikan);
 
 // 集約's input after a billing fill: the fill's choice and the cells 1-5 of
 // the totals row, the grid's last row.
-Syuuyaku_Input Syuuyaku_Input_Of(const Disp_Choice& choice, const DispGrid& grid);
+Syuuyaku_Input SyuuyakuInputOf(const Disp_Choice& choice, const DispGrid& grid);
 
 }  // namespace lw

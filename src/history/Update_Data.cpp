@@ -123,7 +123,7 @@ std::string Update_Check_Unstorable(Update_Field field) {
   }
 }
 
-std::string Update_Check_Typed(Update_Field field, std::string_view utf8) {
+std::string UpdateCheckTyped(Update_Field field, std::string_view utf8) {
   std::string cp932;
   try {
     cp932 = FromUtf8(utf8);
@@ -133,12 +133,12 @@ std::string Update_Check_Typed(Update_Field field, std::string_view utf8) {
   return Update_Check(field, cp932);
 }
 
-std::string Update_Stored_Text(std::string_view shownCp932, std::string_view typedUtf8) {
+std::string UpdateStoredText(std::string_view shownCp932, std::string_view typedUtf8) {
   if (typedUtf8 == Cp932ToShown(shownCp932)) return std::string(shownCp932);
   return FromUtf8(typedUtf8);
 }
 
-std::string Update_Nisuu_Of(int index, std::string_view other) {
+std::string UpdateNisuuOf(int index, std::string_view other) {
   const int marks = static_cast<int>(Nisuu_Marks.size());
   if (index >= 0 && index < marks) return std::string(Nisuu_Marks[static_cast<std::size_t>(index)]);
   return index == marks ? std::string(other) : std::string();

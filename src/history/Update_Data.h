@@ -56,16 +56,16 @@ std::string Update_Check(Update_Field field, std::string_view text);
 std::string Update_Check_Unstorable(Update_Field field);
 // The check of a field as typed (UTF-8): Update_Check of its CP932 form, or
 // Update_Check_Unstorable when it has none.
-std::string Update_Check_Typed(Update_Field field, std::string_view utf8);
+std::string UpdateCheckTyped(Update_Field field, std::string_view utf8);
 
 // The text a field stores: the bytes it was shown from while it still reads
 // as shown (so bytes that are no CP932 go back unchanged), else the CP932
 // form of what was typed; a typed text with none throws EncodingError.
-std::string Update_Stored_Text(std::string_view shownCp932, std::string_view typedUtf8);
+std::string UpdateStoredText(std::string_view shownCp932, std::string_view typedUtf8);
 
 // The day mark of the list's item: 0-10 the marks, 11 the other mark the row
 // held (shown as an item of its own), anything else none.
-std::string Update_Nisuu_Of(int index, std::string_view other);
+std::string UpdateNisuuOf(int index, std::string_view other);
 
 // 修正: writes the texts into the row u names (the dates only for Kubun "1"),
 // keeps the row and marks it corrected, then empties u. nisuu is the text of

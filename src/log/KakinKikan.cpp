@@ -10,14 +10,14 @@ namespace {
 int YmdOf(const std::string& nen, const std::string& tuki, const std::string& hi) {
   const std::string joined = nen + tuki + hi;
   std::int32_t value = 0;
-  if (!Read_Date_Number(joined, value))
+  if (!ReadDateNumber(joined, value))
     throw AppError("日付「" + joined + "」は数値ではありません。");
   return value;
 }
 
 }  // namespace
 
-bool Read_Date_Number(std::string_view text, std::int32_t& value) {
+bool ReadDateNumber(std::string_view text, std::int32_t& value) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   return ParseLogInt(text, value);
 }

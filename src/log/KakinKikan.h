@@ -36,7 +36,7 @@ Kakin_Kikan Compute_Kakin_Kikan(CivilDate today, int simebi);
 
 // A date text as the user may type it: leading blanks, an optional sign,
 // digits, nothing after. " 03" -> 3; "3a" -> false.
-bool Read_Date_Number(std::string_view text, std::int32_t& value);
+bool ReadDateNumber(std::string_view text, std::int32_t& value);
 
 // Start_YMD and End_YMD from the six texts, each pair joined and read as a
 // number (leading blanks allowed): the one reading of a range both the

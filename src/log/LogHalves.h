@@ -16,7 +16,7 @@
 //     void Add(const LogRow& row) { n += row.IntField(5); }
 //     void Merge(Units& later) { n += later.n; }
 //   };
-//   Log_Sum<Units> s = Sum_Log_Rows(log, [] { return Units{}; });
+//   LogSum<Units> s = SumLogRows(log, [] { return Units{}; });
 //   s.sum.n     -> the units of every row
 //   s.notice    -> "" or "<path> の 12 行目にファイルの終わりを示す文字（Ctrl-Z）があり、..."
 
@@ -38,25 +38,25 @@ namespace lw {
 inline constexpr std::uint64_t kTwoThreadsFrom = std::uint64_t{4} << 20;
 
 template <class Sum>
-struct Log_Sum {
+struct LogSum {
   Sum sum;
   std::string notice;  // UTF-8, empty unless rows stand after a Ctrl-Z
 };
 
 // How the second thread is started; std::system_error when it cannot be.
-using Thread_Start = std::thread (*)(std::function<void()> work);
-inline std::thread Start_Thread(std::function<void()> work) { return std::thread(std::move(work)); }
+using ThreadStart = std::thread (*)(std::function<void()> work);
+inline std::thread StartThread(std::function<void()> work) { return std::thread(std::move(work)); }
 
 // The words for rows after a Ctrl-Z on that line.
-std::string Hidden_Rows_Notice(const LogFile& log, std::int64_t line);
+std::string HiddenRowsNotice(const LogFile& log, std::int64_t line);
 
 // make() gives an empty Sum; Sum has Add(const LogRow&) and Merge(Sum& later),
 // which adds the sum of rows that come after its own. twoThreadsFrom and
 // start let tests reach the two halves with small logs and go without a
 // thread.
 template <class Make>
-auto Sum_Log_Rows(const LogFile& log, Make make, std::uint64_t twoThreadsFrom = kTwoThreadsFrom,
-                  Thread_Start start = Start_Thread) -> Log_Sum<decltype(make())> {
+auto SumLogRows(const LogFile& log, Make make, std::uint64_t twoThreadsFrom = kTwoThreadsFrom,
+                ThreadStart start = StartThread) -> LogSum<decltype(make())> {
   using Sum = decltype(make());
   struct Part {
     Sum sum;
@@ -69,11 +69,11 @@ auto Sum_Log_Rows(const LogFile& log, Make make, std::uint64_t twoThreadsFrom = 
       part.sum.Add(row);
     });
   };
-  const auto inOrder = [&]() -> Log_Sum<Sum> {
+  const auto inOrder = [&]() -> LogSum<Sum> {
     Part whole{make(), {}, 0};
     read(whole, 0, log.size());
     std::string notice;
-    if (whole.end.rowsAfter) notice = Hidden_Rows_Notice(log, whole.end.ctrlZLine);
+    if (whole.end.rowsAfter) notice = HiddenRowsNotice(log, whole.end.ctrlZLine);
     return {std::move(whole.sum), std::move(notice)};
   };
   if (log.size() < twoThreadsFrom) return inOrder();
@@ -105,7 +105,7 @@ auto Sum_Log_Rows(const LogFile& log, Make make, std::uint64_t twoThreadsFrom = 
   if (first.end.ctrlZ) {
     const bool hidden =
         first.end.rowsAfter || second.rows > 0 || secondFailed || second.end.rowsAfter;
-    std::string notice = hidden ? Hidden_Rows_Notice(log, first.end.ctrlZLine) : std::string();
+    std::string notice = hidden ? HiddenRowsNotice(log, first.end.ctrlZLine) : std::string();
     return {std::move(first.sum), std::move(notice)};
   }
   if (secondFailed || second.end.rowsAfter) return inOrder();

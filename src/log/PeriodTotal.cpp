@@ -60,7 +60,7 @@ Period_Total Kikan_Total(const std::string& logPath, int startYmd, int endYmd) {
 
 Period_Total Kikan_Total(const LogFile& log, int startYmd, int endYmd,
                          std::uint64_t twoThreadsFrom) {
-  Log_Sum<Totals> s = Sum_Log_Rows(
+  LogSum<Totals> s = SumLogRows(
       log,
       [&] {
         return Totals{{}, startYmd, endYmd};

@@ -52,7 +52,7 @@ Stored_Totals To_Stored_Totals(const Period_Total& total);
 // text names the file, the line and the fault.
 Period_Total Kikan_Total(const std::string& logPath, int startYmd, int endYmd);
 // The same over a log already open; everything is read through its one
-// descriptor, a large log as two halves (see Sum_Log_Rows). twoThreadsFrom: a
+// descriptor, a large log as two halves (see SumLogRows). twoThreadsFrom: a
 // smaller size lets tests and fuzzers reach the two halves with small logs.
 Period_Total Kikan_Total(const LogFile& log, int startYmd, int endYmd,
                          std::uint64_t twoThreadsFrom = kTwoThreadsFrom);

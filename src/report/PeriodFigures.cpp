@@ -68,7 +68,7 @@ class Summer {
 }  // namespace
 
 PeriodTable Sum_Periods(const LogFile& log, const PeriodCalendar& calendar, std::string* notice) {
-  Log_Sum<Summer> s = Sum_Log_Rows(log, [&] { return Summer(calendar); });
+  LogSum<Summer> s = SumLogRows(log, [&] { return Summer(calendar); });
   if (notice != nullptr) *notice = std::move(s.notice);
   return std::move(s.sum.table());
 }

@@ -37,7 +37,7 @@ struct PeriodFigures {
 // By period index; periods without rows are absent.
 using PeriodTable = std::map<int, PeriodFigures>;
 
-// A large log is read as two halves (see Sum_Log_Rows). notice: rows
+// A large log is read as two halves (see SumLogRows). notice: rows
 // standing after a Ctrl-Z, named for the user as the period totals name
 // them; empty when there are none.
 PeriodTable Sum_Periods(const LogFile& log, const PeriodCalendar& calendar,

@@ -45,7 +45,7 @@ TEST(ExtraSettei, SavedAloneWithoutTheSettings) {
     ASSERT_TRUE(config.Settei_Load());
     config.settei().Connect_Time = 99;  // not saved by the extras' save
     config.extra() = {true, false, "wlan0"};
-    ASSERT_TRUE(config.Extra_Settei_Save());
+    ASSERT_TRUE(config.ExtraSetteiSave());
     EXPECT_FALSE(config.saveFailed());
   }
   ConfigStore again(reg, messages, dir.path(), "");
@@ -67,7 +67,7 @@ TEST(ExtraSettei, AnUnreadStoreIsNotWritten) {
   config.Choose_Reg_Base();
   config.Go_On_Unread();
   config.extra().Link_Interface = "ppp0";
-  EXPECT_FALSE(config.Extra_Settei_Save());
+  EXPECT_FALSE(config.ExtraSetteiSave());
   EXPECT_TRUE(config.saveFailed());
   EXPECT_EQ(messages.messages().size(), 1u);
   EXPECT_FALSE(reg.Reg_Open(kHkeyLocalMachine, config.Reg_Base() + "\\LINUX", false));

@@ -1,5 +1,3 @@
-#include "config/Settei_Update.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include "common/Sjis.h"
 #include "config/ConfigStartup.h"
 #include "config/ConfigStore.h"
+#include "config/SetteiUpdate.h"
 #include "log/KakinKikan.h"
 #include "support/LogRows.h"
 #include "support/RecordingMessageService.h"
@@ -37,7 +36,7 @@ const std::string kSoundName =
 // ---- the check at each change of a number edit ----
 
 struct CheckCase {
-  Settei_Field field;
+  SetteiField field;
   const char* text;
   std::string message;  // "" passes
   const char* reset;    // nullptr: the text stays
@@ -47,11 +46,11 @@ void PrintTo(const CheckCase& c, std::ostream* os) {
   *os << static_cast<int>(c.field) << " \"" << c.text << '"';
 }
 
-class SetteiCheck : public ::testing::TestWithParam<CheckCase> {};
+class SetteiCheckCases : public ::testing::TestWithParam<CheckCase> {};
 
-TEST_P(SetteiCheck, MessageAndReset) {
+TEST_P(SetteiCheckCases, MessageAndReset) {
   const CheckCase& c = GetParam();
-  const Settei_Check_Result r = Settei_Check(c.field, c.text);
+  const SetteiCheckResult r = SetteiCheck(c.field, c.text);
   EXPECT_EQ(r.message, c.message);
   EXPECT_EQ(r.passes(), c.message.empty());
   if (c.reset == nullptr) {
@@ -60,16 +59,16 @@ TEST_P(SetteiCheck, MessageAndReset) {
     ASSERT_TRUE(r.reset.has_value());
     EXPECT_EQ(*r.reset, c.reset);
     // The reset text is checked in its turn and must pass, or the edit loops.
-    EXPECT_TRUE(Settei_Check(c.field, *r.reset).passes());
+    EXPECT_TRUE(SetteiCheck(c.field, *r.reset).passes());
   }
 }
 
-constexpr auto kC = Settei_Field::Connect_Time;
-constexpr auto kD = Settei_Field::Disconnect_Time;
-constexpr auto kY = Settei_Field::Yen10_Time;
+constexpr auto kC = SetteiField::Connect_Time;
+constexpr auto kD = SetteiField::Disconnect_Time;
+constexpr auto kY = SetteiField::Yen10_Time;
 
 INSTANTIATE_TEST_SUITE_P(
-    Edits, SetteiCheck,
+    Edits, SetteiCheckCases,
     ::testing::Values(
         // Seconds: 0-59 and the empty text pass.
         CheckCase{kC, "", "", nullptr}, CheckCase{kC, "0", "", nullptr},
@@ -93,16 +92,16 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- closing day, plan, what the controls show ----
 
 TEST(SimebiItems, TheSixItemsAndWhichOneAStoredValueSelects) {
-  EXPECT_EQ(Simebi_Items, (std::array<std::string_view, 6>{"5", "10", "15", "20", "25", "末日"}));
+  EXPECT_EQ(SimebiItems, (std::array<std::string_view, 6>{"5", "10", "15", "20", "25", "末日"}));
   const std::pair<int, int> cases[] = {{0, 0}, {3, 3}, {5, 5}, {6, -1}, {-1, -1}, {100, -1}};
-  for (const auto& [stored, item] : cases) EXPECT_EQ(Simebi_Index(stored), item) << stored;
+  for (const auto& [stored, item] : cases) EXPECT_EQ(SimebiIndex(stored), item) << stored;
 }
 
 TEST(IiPlanChoice, BoxUncheckedIsNoPlanElseTheSelectedButton) {
-  EXPECT_EQ(Ii_Plan_Choice(false, false), 0);
-  EXPECT_EQ(Ii_Plan_Choice(false, true), 0);
-  EXPECT_EQ(Ii_Plan_Choice(true, true), 1200);
-  EXPECT_EQ(Ii_Plan_Choice(true, false), 3000) << "no button selected counts as 3000";
+  EXPECT_EQ(IiPlanChoice(false, false), 0);
+  EXPECT_EQ(IiPlanChoice(false, true), 0);
+  EXPECT_EQ(IiPlanChoice(true, true), 1200);
+  EXPECT_EQ(IiPlanChoice(true, false), 3000) << "no button selected counts as 3000";
 }
 
 TEST(SetteiShow, ItemsFollowTheStoredValues) {
@@ -113,14 +112,14 @@ TEST(SetteiShow, ItemsFollowTheStoredValues) {
     Kyoutuu_Settei s;
     s.Setuzoku_Kansi = c.stored;
     s.Sound = c.stored;
-    const Settei_Shown shown = Settei_Show(s);
+    const SetteiShown shown = SetteiShow(s);
     EXPECT_EQ(shown.Setuzoku_Kansi, c.item) << c.stored;
     EXPECT_EQ(shown.Sound, c.item) << c.stored;
   }
   for (const Case& c : {Case{0, 0}, Case{1200, 1200}, Case{3000, 3000}, Case{500, 3000}}) {
     Kyoutuu_Settei s;
     s.II_Plan = c.stored;
-    EXPECT_EQ(Settei_Show(s).II_Plan, c.item) << c.stored;
+    EXPECT_EQ(SetteiShow(s).II_Plan, c.item) << c.stored;
   }
 }
 
@@ -133,13 +132,13 @@ TEST(SetteiShow, NumbersAsTextsAndTheNameInUtf8) {
   s.Sound_FileName = FromUtf8("C:\\音楽\\a.mid");
   s.Tel_Free = true;
   s.Total_Disp = true;
-  const Settei_Shown shown = Settei_Show(s);
+  const SetteiShown shown = SetteiShow(s);
   EXPECT_EQ(shown.Connect_Time, "75");
   EXPECT_EQ(shown.Disconnect_Time, "0");
   EXPECT_EQ(shown.Yen10_Time, "3");
   EXPECT_EQ(shown.Simebi, -1);
   EXPECT_EQ(shown.Sound_FileName, "C:\\音楽\\a.mid");
-  EXPECT_EQ(shown.Sound_FileName_Error, "");
+  EXPECT_EQ(shown.SoundFileNameError, "");
   EXPECT_TRUE(shown.Tel_Free);
   EXPECT_FALSE(shown.Tel_Time);
   EXPECT_TRUE(shown.Total_Disp);
@@ -148,17 +147,17 @@ TEST(SetteiShow, NumbersAsTextsAndTheNameInUtf8) {
 TEST(SetteiShow, ANameThatIsNotCp932GivesAnErrorAndNoText) {
   Kyoutuu_Settei s;
   s.Sound_FileName = "/snd/\x87";  // a lead byte with nothing after it
-  const Settei_Shown shown = Settei_Show(s);
+  const SetteiShown shown = SetteiShow(s);
   EXPECT_EQ(shown.Sound_FileName, "");
-  EXPECT_NE(shown.Sound_FileName_Error, "");
+  EXPECT_NE(shown.SoundFileNameError, "");
 }
 
 // ---- 設定保存 over a real store and log ----
 
 // A started program: a store with its defaults, an empty log, 2024-03-10.
-class SetteiHozon : public ::testing::Test {
+class SetteiHozonOnStore : public ::testing::Test {
  protected:
-  SetteiHozon() {
+  SetteiHozonOnStore() {
     data_ = tmp_.path() + "/data";
     std::filesystem::create_directory(data_);
     storePath_ = tmp_.path() + "/registry.sqlite3";
@@ -169,8 +168,8 @@ class SetteiHozon : public ::testing::Test {
   }
 
   // The controls as the fresh defaults fill them.
-  static Settei_Controls Defaults() {
-    Settei_Controls c;
+  static SetteiControls Defaults() {
+    SetteiControls c;
     c.Setuzoku_Kansi = 0;
     c.Connect_Time = "10";
     c.Disconnect_Time = "20";
@@ -180,7 +179,9 @@ class SetteiHozon : public ::testing::Test {
     return c;
   }
 
-  Settei_Saved Save(const Settei_Controls& c) { return Settei_Hozon(c, *config_, period_, clock_); }
+  SetteiSaved Save(const SetteiControls& c) {
+    return lw::SetteiHozon(c, *config_, period_, clock_);
+  }
 
   void WriteLog(const std::string& bytes) { test::WriteFile(data_ + "/LW10.CSV", bytes); }
 
@@ -214,18 +215,19 @@ std::string Hex(const std::string& bytes) {
 
 struct RefusalCase {
   const char* name;
-  std::string Settei_Controls::*text;
+  std::string SetteiControls::*text;
   const char* typed;
   std::string message;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
-class SetteiHozonRefuses : public SetteiHozon, public ::testing::WithParamInterface<RefusalCase> {};
+class SetteiHozonRefuses : public SetteiHozonOnStore,
+                           public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(SetteiHozonRefuses, NothingIsTakenOrStored) {
   const RefusalCase& c = GetParam();
-  Settei_Controls controls = Defaults();
+  SetteiControls controls = Defaults();
   controls.Tel_Time = true;
   controls.Total_Disp = true;
   controls.Simebi = 5;
@@ -233,7 +235,7 @@ TEST_P(SetteiHozonRefuses, NothingIsTakenOrStored) {
   const std::string before = Peek(storePath_).Values("EXECUTE");
   const Kakin_Kikan kikan = period_.kikan();
 
-  const Settei_Saved r = Save(controls);
+  const SetteiSaved r = Save(controls);
   EXPECT_EQ(r.refusal, c.message);
   EXPECT_FALSE(r.taken);
   EXPECT_FALSE(r.stored);
@@ -251,21 +253,21 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, SetteiHozonRefuses,
     ::testing::Values(
         // An empty seconds field passes its check but cannot be saved.
-        RefusalCase{"EmptyConnect", &Settei_Controls::Connect_Time, "", kConnectDigits},
-        RefusalCase{"LetterConnect", &Settei_Controls::Connect_Time, "1x", kConnectDigits},
-        RefusalCase{"LargeConnect", &Settei_Controls::Connect_Time, "60", kConnectRange},
-        RefusalCase{"EmptyDisconnect", &Settei_Controls::Disconnect_Time, "", kDisconnectDigits},
-        RefusalCase{"FiveA", &Settei_Controls::Disconnect_Time, "5a", kDisconnectDigits},
-        RefusalCase{"LargeDisconnect", &Settei_Controls::Disconnect_Time, "75", kDisconnectRange},
-        RefusalCase{"EmptyMinutes", &Settei_Controls::Yen10_Time, "", kYen10Digits},
-        RefusalCase{"FullWidthMinutes", &Settei_Controls::Yen10_Time, "５", kYen10Digits},
-        RefusalCase{"ZeroMinutes", &Settei_Controls::Yen10_Time, "0", kYen10Range},
-        RefusalCase{"NoteInName", &Settei_Controls::Sound_FileName, "/snd/♫.wav", kSoundName},
-        RefusalCase{"EmojiInName", &Settei_Controls::Sound_FileName, "/snd/😀.mid", kSoundName}),
+        RefusalCase{"EmptyConnect", &SetteiControls::Connect_Time, "", kConnectDigits},
+        RefusalCase{"LetterConnect", &SetteiControls::Connect_Time, "1x", kConnectDigits},
+        RefusalCase{"LargeConnect", &SetteiControls::Connect_Time, "60", kConnectRange},
+        RefusalCase{"EmptyDisconnect", &SetteiControls::Disconnect_Time, "", kDisconnectDigits},
+        RefusalCase{"FiveA", &SetteiControls::Disconnect_Time, "5a", kDisconnectDigits},
+        RefusalCase{"LargeDisconnect", &SetteiControls::Disconnect_Time, "75", kDisconnectRange},
+        RefusalCase{"EmptyMinutes", &SetteiControls::Yen10_Time, "", kYen10Digits},
+        RefusalCase{"FullWidthMinutes", &SetteiControls::Yen10_Time, "５", kYen10Digits},
+        RefusalCase{"ZeroMinutes", &SetteiControls::Yen10_Time, "0", kYen10Range},
+        RefusalCase{"NoteInName", &SetteiControls::Sound_FileName, "/snd/♫.wav", kSoundName},
+        RefusalCase{"EmojiInName", &SetteiControls::Sound_FileName, "/snd/😀.mid", kSoundName}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(SetteiHozon, TheFirstRefusingFieldSpeaks) {
-  Settei_Controls c = Defaults();
+TEST_F(SetteiHozonOnStore, TheFirstRefusingFieldSpeaks) {
+  SetteiControls c = Defaults();
   c.Yen10_Time = "x";
   c.Sound_FileName = "♫";
   EXPECT_EQ(Save(c).refusal, kYen10Digits);
@@ -275,20 +277,20 @@ TEST_F(SetteiHozon, TheFirstRefusingFieldSpeaks) {
   EXPECT_EQ(Save(c).refusal, kConnectDigits);
 }
 
-TEST_F(SetteiHozon, StoresEveryFieldAndHandsOnAChangedName) {
+TEST_F(SetteiHozonOnStore, StoresEveryFieldAndHandsOnAChangedName) {
   struct Case {
     const char* name;
-    Settei_Controls controls;
+    SetteiControls controls;
     std::int32_t iiPlan;
   };
-  Settei_Controls watch = Defaults();
+  SetteiControls watch = Defaults();
   watch.Connect_Time = "15";
   watch.Disconnect_Time = "030";
   watch.Yen10_Time = "5";
   watch.Simebi = 5;
   watch.Sound_FileName = "/snd/a.wav";
   watch.Tel_Free = watch.Tel_Time = watch.Total_Disp = true;
-  Settei_Controls lan = Defaults();
+  SetteiControls lan = Defaults();
   lan.Setuzoku_Kansi = 1;
   lan.Connect_Time = "0";
   lan.Disconnect_Time = "59";
@@ -297,7 +299,7 @@ TEST_F(SetteiHozon, StoresEveryFieldAndHandsOnAChangedName) {
   lan.Sound = 1;
   lan.Sound_FileName = "C:\\音楽\\b.mid";
   lan.II_Plan = true;  // no button: 3000
-  Settei_Controls plan1200 = Defaults();
+  SetteiControls plan1200 = Defaults();
   plan1200.Setuzoku_Kansi = -1;
   plan1200.Sound = -1;
   plan1200.II_Plan = plan1200.RB_1200 = true;
@@ -306,7 +308,7 @@ TEST_F(SetteiHozon, StoresEveryFieldAndHandsOnAChangedName) {
        {Case{"watch", watch, 0}, Case{"lan", lan, 3000}, Case{"plan1200", plan1200, 1200}}) {
     SCOPED_TRACE(c.name);
     const std::string oldName = config_->settei().Sound_FileName;
-    const Settei_Saved r = Save(c.controls);
+    const SetteiSaved r = Save(c.controls);
     EXPECT_EQ(r.refusal, "");
     EXPECT_TRUE(r.taken);
     EXPECT_TRUE(r.stored);
@@ -345,11 +347,11 @@ TEST_F(SetteiHozon, StoresEveryFieldAndHandsOnAChangedName) {
   EXPECT_TRUE(messages_.messages().empty());
 }
 
-TEST_F(SetteiHozon, TheNameHandedOnIsTheStoredOneReadBack) {
+TEST_F(SetteiHozonOnStore, TheNameHandedOnIsTheStoredOneReadBack) {
   // The player plays what is stored, so it gets the CP932 name back in UTF-8.
-  Settei_Controls c = Defaults();
+  SetteiControls c = Defaults();
   c.Sound_FileName = "/snd/①.wav";
-  const Settei_Saved r = Save(c);
+  const SetteiSaved r = Save(c);
   ASSERT_TRUE(r.playerFileName.has_value());
   EXPECT_EQ(*r.playerFileName, ToUtf8(config_->settei().Sound_FileName));
 }
@@ -363,16 +365,17 @@ struct PeriodCase {
 
 void PrintTo(const PeriodCase& c, std::ostream* os) { *os << c.name; }
 
-class SetteiHozonTotals : public SetteiHozon, public ::testing::WithParamInterface<PeriodCase> {};
+class SetteiHozonTotals : public SetteiHozonOnStore,
+                          public ::testing::WithParamInterface<PeriodCase> {};
 
 TEST_P(SetteiHozonTotals, ThePeriodFollowsTheClosingDayAndItsTotalsAreStored) {
   const PeriodCase& c = GetParam();
   WriteLog(Conn("20240303", "10", "00:30:00") + Conn("20240307", "20", "01:00:00") +
            Conn("20240308", "30", "23:30:00") + Conn("20240228", "40", "02:00:00") +
            Conn("20240405", "1", "00:00:10"));
-  Settei_Controls controls = Defaults();
+  SetteiControls controls = Defaults();
   controls.Simebi = c.simebi;
-  const Settei_Saved r = Save(controls);
+  const SetteiSaved r = Save(controls);
   EXPECT_TRUE(r.stored);
   EXPECT_EQ(r.error, "");
   EXPECT_EQ(period_.kikan().Start_YMD, c.startYmd);
@@ -404,7 +407,8 @@ struct BadLogCase {
 
 void PrintTo(const BadLogCase& c, std::ostream* os) { *os << c.name; }
 
-class SetteiHozonBadLog : public SetteiHozon, public ::testing::WithParamInterface<BadLogCase> {};
+class SetteiHozonBadLog : public SetteiHozonOnStore,
+                          public ::testing::WithParamInterface<BadLogCase> {};
 
 TEST_P(SetteiHozonBadLog, TheSettingsAreStoredAndTheOldTotalsKept) {
   const BadLogCase& c = GetParam();
@@ -416,10 +420,10 @@ TEST_P(SetteiHozonBadLog, TheSettingsAreStoredAndTheOldTotalsKept) {
   } else {
     WriteLog(c.log);
   }
-  Settei_Controls controls = Defaults();
+  SetteiControls controls = Defaults();
   controls.Connect_Time = "33";
   controls.Simebi = c.simebi;
-  const Settei_Saved r = Save(controls);
+  const SetteiSaved r = Save(controls);
   EXPECT_TRUE(r.taken);
   EXPECT_TRUE(r.stored);
   EXPECT_NE(r.error, "");
@@ -442,9 +446,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLogCase{"NoClosingDay", false, Conn("20240307", "3"), -1, ""}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(SetteiHozon, RowsBehindACtrlZAreNamedInTheNotice) {
+TEST_F(SetteiHozonOnStore, RowsBehindACtrlZAreNamedInTheNotice) {
   WriteLog(Conn("20240307", "20", "01:00:00") + "\x1a" + Conn("20240308", "30", "01:00:00"));
-  const Settei_Saved r = Save(Defaults());
+  const SetteiSaved r = Save(Defaults());
   EXPECT_TRUE(r.stored);
   EXPECT_EQ(r.error, "");
   EXPECT_EQ(r.notice, data_ +
@@ -453,12 +457,12 @@ TEST_F(SetteiHozon, RowsBehindACtrlZAreNamedInTheNotice) {
   EXPECT_EQ(config_->settei().Total_Dosuu, 20);
 }
 
-TEST_F(SetteiHozon, AStoreThatTakesNothingIsTakenButNotStored) {
+TEST_F(SetteiHozonOnStore, AStoreThatTakesNothingIsTakenButNotStored) {
   config_->Go_On_Unread();  // the run goes on without having read the store
-  Settei_Controls c = Defaults();
+  SetteiControls c = Defaults();
   c.Connect_Time = "44";
   const std::string before = Peek(storePath_).Values("EXECUTE");
-  const Settei_Saved r = Save(c);
+  const SetteiSaved r = Save(c);
   EXPECT_EQ(r.refusal, "");
   EXPECT_TRUE(r.taken);
   EXPECT_FALSE(r.stored);

@@ -9,7 +9,7 @@ namespace lw {
 namespace {
 
 TEST(StoredValues, DefaultsAreWhatAFirstStartStores) {
-  const Kyoutuu_Settei s = Stored_Defaults<Kyoutuu_Settei>(kExecuteValues);
+  const Kyoutuu_Settei s = StoredDefaults<Kyoutuu_Settei>(kExecuteValues);
   EXPECT_EQ(s.Sound_FileName, "");
   EXPECT_EQ(s.Setuzoku_Kansi, 0);
   EXPECT_EQ(s.Connect_Time, 10);
@@ -25,14 +25,14 @@ TEST(StoredValues, DefaultsAreWhatAFirstStartStores) {
   EXPECT_EQ(s.Total_Dosuu, 0);
   EXPECT_EQ(s.Exe_Version, kVersion);
 
-  const Extra_Settei e = Stored_Defaults<Extra_Settei>(kExtraValues);
+  const Extra_Settei e = StoredDefaults<Extra_Settei>(kExtraValues);
   const Extra_Settei plain;  // the record's own defaults agree with the table
   EXPECT_EQ(e.Tray_Close, plain.Tray_Close);
   EXPECT_EQ(e.Notify, plain.Notify);
   EXPECT_EQ(e.Link_Interface, plain.Link_Interface);
   EXPECT_TRUE(e.Notify);
 
-  const Window_Config w = Stored_Defaults<Window_Config>(kWindowValues);
+  const Window_Config w = StoredDefaults<Window_Config>(kWindowValues);
   for (const auto& v : kWindowValues) {
     EXPECT_EQ(w.*std::get<std::int32_t Window_Config::*>(v.field), 0) << v.name;
   }
@@ -48,7 +48,7 @@ class StoredKindTest : public testing::TestWithParam<KindCase> {};
 
 TEST_P(StoredKindTest, NamesAreFoundWithoutRegardToCaseWithTheirKind) {
   const KindCase& c = GetParam();
-  const StoredValue<Kyoutuu_Settei>* v = Find_Stored<Kyoutuu_Settei>(kExecuteValues, c.name);
+  const StoredValue<Kyoutuu_Settei>* v = FindStored<Kyoutuu_Settei>(kExecuteValues, c.name);
   ASSERT_EQ(v != nullptr, c.found) << c.name;
   if (v != nullptr) {
     EXPECT_EQ(v->kind(), c.kind) << c.name;
@@ -84,12 +84,12 @@ TEST(StoredValues, EveryValueComesBackAsWritten) {
   written.Total_Dosuu = 789;
   written.Exe_Version = "1.3";
   ASSERT_TRUE(reg.Reg_Open(kHkeyLocalMachine, "SOFTWARE\\T\\EXECUTE", true));
-  EXPECT_TRUE(Write_Stored(reg, kExecuteValues, written));
+  EXPECT_TRUE(WriteStored(reg, kExecuteValues, written));
   reg.Reg_Close();
 
   Kyoutuu_Settei read;
   ASSERT_TRUE(reg.Reg_Open(kHkeyLocalMachine, "SOFTWARE\\T\\EXECUTE", false));
-  Read_Stored(reg, kExecuteValues, read);
+  ReadStored(reg, kExecuteValues, read);
   reg.Reg_Close();
   EXPECT_EQ(read.Sound_FileName, written.Sound_FileName);
   EXPECT_EQ(read.Setuzoku_Kansi, -1);
@@ -118,7 +118,7 @@ TEST(StoredValues, AMissingDwordKeepsItsFieldAMissingStringIsEmpty) {
   ASSERT_TRUE(reg.Reg_Open(kHkeyLocalMachine, "SOFTWARE\\T\\LINUX", true));
   ASSERT_TRUE(reg.Reg_Write_Bool("Tray_Close", true));
   Extra_Settei e{false, false, "eth9"};
-  Read_Stored(reg, kExtraValues, e);
+  ReadStored(reg, kExtraValues, e);
   EXPECT_TRUE(e.Tray_Close);
   EXPECT_FALSE(e.Notify);
   EXPECT_EQ(e.Link_Interface, "");

@@ -233,7 +233,7 @@ class JikkouCheckTest : public ::testing::TestWithParam<JikkouCase> {};
 TEST_P(JikkouCheckTest, MessageFocusAndRange) {
   const JikkouCase& c = GetParam();
   Kakin_Kikan kikan = c.kikan;
-  const Jikkou_Check check = Disp_Jikkou_Check(c.selection, kikan);
+  const JikkouCheck check = DispJikkouCheck(c.selection, kikan);
   EXPECT_EQ(check.message, c.message);
   EXPECT_EQ(check.focusStart, c.focusStart);
   EXPECT_EQ(kikan.Start_YMD, c.startYmd);
@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(JikkouCheck, ADateThatIsNotANumberEndsTheAction) {
   Kakin_Kikan kikan = Texts("20x4", "03", "06", "2024", "04", "05");
-  EXPECT_THROW(Disp_Jikkou_Check(kHanisitei, kikan), AppError);
+  EXPECT_THROW(DispJikkouCheck(kHanisitei, kikan), AppError);
 }
 
 TEST(SyuuyakuInputOf, TakesTheFillsChoiceAndItsTotalsRow) {
@@ -273,7 +273,7 @@ TEST(SyuuyakuInputOf, TakesTheFillsChoiceAndItsTotalsRow) {
   DispGrid grid;
   const Disp_Fill fill = Fill_Grid(LogPath(dir.path()), kMarch, kDispBilling, "2024", "03", grid);
   ASSERT_TRUE(fill.totalsRow);
-  const Syuuyaku_Input input = Syuuyaku_Input_Of(fill.choice, grid);
+  const Syuuyaku_Input input = SyuuyakuInputOf(fill.choice, grid);
   EXPECT_EQ(input.selection, kKongetu);
   EXPECT_EQ(input.startYmd, 20240301);
   EXPECT_EQ(input.endYmd, 20240331);

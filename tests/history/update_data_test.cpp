@@ -129,7 +129,7 @@ TEST(UpdateCheck, TypedTextsAreCheckedInTheirCp932Form) {
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(Update_Check_Typed(c.field, c.text), c.message ? *c.message : std::string());
+    EXPECT_EQ(UpdateCheckTyped(c.field, c.text), c.message ? *c.message : std::string());
   }
 }
 
@@ -152,23 +152,23 @@ TEST(Cp932ToShown, EachByteThatIsNoCp932ShowsAsOneReplacement) {
 
 // A field left as shown goes back as it came, even when its bytes are no CP932.
 TEST(UpdateStoredText, ShownBytesStayUnlessTheTextChanged) {
-  EXPECT_EQ(Update_Stored_Text("\xFF", "\uFFFD"), "\xFF");
-  EXPECT_EQ(Update_Stored_Text("\x81\x40", "　"), "\x81\x40");
-  EXPECT_EQ(Update_Stored_Text("12", "12"), "12");
-  EXPECT_EQ(Update_Stored_Text("\xFF", "7"), "7");
-  EXPECT_EQ(Update_Stored_Text("12", "①"), "\x87\x40") << "typed: its CP932 form";
+  EXPECT_EQ(UpdateStoredText("\xFF", "\uFFFD"), "\xFF");
+  EXPECT_EQ(UpdateStoredText("\x81\x40", "　"), "\x81\x40");
+  EXPECT_EQ(UpdateStoredText("12", "12"), "12");
+  EXPECT_EQ(UpdateStoredText("\xFF", "7"), "7");
+  EXPECT_EQ(UpdateStoredText("12", "①"), "\x87\x40") << "typed: its CP932 form";
   // The replacement typed by hand where it was not shown has no CP932 form.
-  EXPECT_THROW(Update_Stored_Text("12", "\uFFFD"), EncodingError);
+  EXPECT_THROW(UpdateStoredText("12", "\uFFFD"), EncodingError);
 }
 
 TEST(UpdateNisuuOf, TheElevenMarksThenTheRowsOwnMark) {
   const std::string other = FromUtf8("超");
-  EXPECT_EQ(Update_Nisuu_Of(0, other), "\x81\x40");
-  EXPECT_EQ(Update_Nisuu_Of(1, other), "\x87\x40");
-  EXPECT_EQ(Update_Nisuu_Of(10, other), "\x87\x49");
-  EXPECT_EQ(Update_Nisuu_Of(11, other), other);
-  EXPECT_EQ(Update_Nisuu_Of(-1, other), "") << "nothing chosen";
-  EXPECT_EQ(Update_Nisuu_Of(12, other), "");
+  EXPECT_EQ(UpdateNisuuOf(0, other), "\x81\x40");
+  EXPECT_EQ(UpdateNisuuOf(1, other), "\x87\x40");
+  EXPECT_EQ(UpdateNisuuOf(10, other), "\x87\x49");
+  EXPECT_EQ(UpdateNisuuOf(11, other), other);
+  EXPECT_EQ(UpdateNisuuOf(-1, other), "") << "nothing chosen";
+  EXPECT_EQ(UpdateNisuuOf(12, other), "");
 }
 
 TEST(IsWholeNumber, BlanksThenASignThenDigits) {

@@ -82,9 +82,9 @@ TEST_P(LogHalvesTest, SameSumNoticeAndErrorInEveryMode) {
   const LogFile log(path);
 
   const std::uint64_t from = mode == Mode::InOrder ? kTwoThreadsFrom : 1;
-  const Thread_Start start = mode == Mode::NoThread ? NoThread : Start_Thread;
+  const ThreadStart start = mode == Mode::NoThread ? NoThread : StartThread;
   const auto sum = [&] {
-    return Sum_Log_Rows(
+    return SumLogRows(
         log, [] { return Units{}; }, from, start);
   };
 
@@ -99,12 +99,12 @@ TEST_P(LogHalvesTest, SameSumNoticeAndErrorInEveryMode) {
     }
     return;
   }
-  const Log_Sum<Units> s = sum();
+  const LogSum<Units> s = sum();
   std::int64_t units = 0;
   for (int i = 0; i < c.rowsSeen; ++i) units += i % 7;
   EXPECT_EQ(s.sum.rows, c.rowsSeen);
   EXPECT_EQ(s.sum.units, units);
-  EXPECT_EQ(s.notice, c.noticeLine == 0 ? std::string() : Hidden_Rows_Notice(log, c.noticeLine));
+  EXPECT_EQ(s.notice, c.noticeLine == 0 ? std::string() : HiddenRowsNotice(log, c.noticeLine));
   if (c.noticeLine != 0) {
     EXPECT_NE(s.notice.find(" の " + std::to_string(c.noticeLine) + " 行目にファイルの終わり"),
               std::string::npos);

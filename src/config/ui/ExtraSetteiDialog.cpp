@@ -49,7 +49,7 @@ void ExtraSetteiDialog::Save() {
   extra.Tray_Close = CB_Tray_Close->isChecked();
   extra.Notify = CB_Notify->isChecked();
   extra.Link_Interface = Txt_Link_Interface->text().toStdString();
-  config_.Extra_Settei_Save();
+  config_.ExtraSetteiSave();
 }
 
 }  // namespace lw

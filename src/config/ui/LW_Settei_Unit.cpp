@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "config/Settei_Update.h"
+#include "config/SetteiUpdate.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/FormLook.h"
 #include "widgets/RadioGroup.h"
@@ -129,7 +129,7 @@ void TLW_Settei::BuildWidgets() {
   Label7 = MakeLabel(GB_Charge, "料金計算　締日", 20, 110);
   Cmb_Simebi = new QComboBox(GB_Charge);
   Cmb_Simebi->setEditable(false);
-  for (std::string_view item : Simebi_Items) Cmb_Simebi->addItem(Text(std::string(item)));
+  for (std::string_view item : SimebiItems) Cmb_Simebi->addItem(Text(std::string(item)));
   Cmb_Simebi->setCurrentIndex(-1);  // a list selects its first item unless told otherwise
   Cmb_Simebi->setGeometry(125, 110, 51, 20);
   Cmb_Simebi->setToolTip(QStringLiteral("分からないときはＮＴＴに問い合わせて下さい。"));
@@ -247,7 +247,7 @@ void ShowForItem(int itemIndex, QWidget* first, QWidget* second) {
 }  // namespace
 
 bool TLW_Settei::Settei_Form_Set() {
-  const Settei_Shown shown = Settei_Show(config_.settei());
+  const SetteiShown shown = SetteiShow(config_.settei());
   RG_Setuzoku_Kansi->setItemIndex(shown.Setuzoku_Kansi);
   ShowForItem(shown.Setuzoku_Kansi, GB_Charge, GB_Kansi_Time);
   Txt_Connect_Time->setText(Text(shown.Connect_Time));
@@ -257,10 +257,10 @@ bool TLW_Settei::Settei_Form_Set() {
   RG_Sound->setItemIndex(shown.Sound);
   ShowForItem(shown.Sound, Txt_Sound_FileName, Cmd_Brows);
   // A stored name that is not CP932 shows the error and leaves the field empty.
-  if (shown.Sound_FileName_Error.empty()) {
+  if (shown.SoundFileNameError.empty()) {
     Txt_Sound_FileName->setText(Text(shown.Sound_FileName));
   } else {
-    messages_.ShowError(shown.Sound_FileName_Error);
+    messages_.ShowError(shown.SoundFileNameError);
   }
   CB_Tel_Free->setChecked(shown.Tel_Free);
   CB_Tel_Time->setChecked(shown.Tel_Time);
@@ -329,8 +329,8 @@ namespace {
 // The check every number edit runs on each change of its text. A reset
 // changes the text again, which is checked in its turn and passes.
 template <typename Check>
-void CheckEdit(QLineEdit* edit, Settei_Field field, MessageService& messages, Check henkou) {
-  const Settei_Check_Result check = Settei_Check(field, Utf8(edit->text()));
+void CheckEdit(QLineEdit* edit, SetteiField field, MessageService& messages, Check henkou) {
+  const SetteiCheckResult check = SetteiCheck(field, Utf8(edit->text()));
   if (check.passes()) {
     henkou();
     return;
@@ -342,16 +342,16 @@ void CheckEdit(QLineEdit* edit, Settei_Field field, MessageService& messages, Ch
 }  // namespace
 
 void TLW_Settei::Txt_Connect_TimeChange() {
-  CheckEdit(Txt_Connect_Time, Settei_Field::Connect_Time, messages_, [this] { Henkou_Check(); });
+  CheckEdit(Txt_Connect_Time, SetteiField::Connect_Time, messages_, [this] { Henkou_Check(); });
 }
 
 void TLW_Settei::Txt_Disconnect_TimeChange() {
-  CheckEdit(Txt_Disconnect_Time, Settei_Field::Disconnect_Time, messages_,
+  CheckEdit(Txt_Disconnect_Time, SetteiField::Disconnect_Time, messages_,
             [this] { Henkou_Check(); });
 }
 
 void TLW_Settei::Txt_10Yen_TimeChange() {
-  CheckEdit(Txt_10Yen_Time, Settei_Field::Yen10_Time, messages_, [this] { Henkou_Check(); });
+  CheckEdit(Txt_10Yen_Time, SetteiField::Yen10_Time, messages_, [this] { Henkou_Check(); });
 }
 
 void TLW_Settei::Cmb_SimebiChange() { Henkou_Check(); }
@@ -408,7 +408,7 @@ void TLW_Settei::Cmd_HozonClick() {
 }
 
 void TLW_Settei::Hozon() {
-  Settei_Controls c;
+  SetteiControls c;
   c.Setuzoku_Kansi = RG_Setuzoku_Kansi->itemIndex();
   c.Connect_Time = Utf8(Txt_Connect_Time->text());
   c.Disconnect_Time = Utf8(Txt_Disconnect_Time->text());
@@ -422,7 +422,7 @@ void TLW_Settei::Hozon() {
   c.II_Plan = CB_II_Plan->isChecked();
   c.RB_1200 = RB_1200->isChecked();
 
-  const Settei_Saved saved = Settei_Hozon(c, config_, period_, clock_);
+  const SetteiSaved saved = SetteiHozon(c, config_, period_, clock_);
   if (!saved.taken) {
     messages_.ShowMessage(saved.refusal);
     return;
@@ -443,7 +443,7 @@ void TLW_Settei::Cmd_CancelClick() {
   Txt_10Yen_Time->setText(kijun_.Yen10_Time);
   RG_Sound->setItemIndex(kijun_.Sound);
   Txt_Sound_FileName->setText(kijun_.Sound_FileName);
-  const Settei_Shown shown = Settei_Show(config_.settei());
+  const SetteiShown shown = SetteiShow(config_.settei());
   Cmb_Simebi->setCurrentIndex(shown.Simebi);
   CB_Tel_Free->setChecked(shown.Tel_Free);
   CB_Tel_Time->setChecked(shown.Tel_Time);

@@ -2,7 +2,7 @@
 // The settings dialog: shows Kyoutuu_Settei in controls, checks what is typed,
 // saves it with the totals of the billing period the new closing day gives,
 // and hands the 接続時間監視 / 音楽設定 choices to the monitor as they change.
-// What a check, the filling and 設定保存 decide is config/Settei_Update's;
+// What a check, the filling and 設定保存 decide is config/SetteiUpdate's;
 // this window reads its controls and applies the result.
 // Created once after the main window has loaded the configuration; then only
 // shown (by the main window's menu) and hidden (by 閉じる).

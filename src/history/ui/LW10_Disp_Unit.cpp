@@ -311,7 +311,7 @@ void TLW10_Disp::LW10_Disp_JikkouClick() {
 
 void TLW10_Disp::Jikkou() {
   const int selection = RG_Sentaku_Kubun->itemIndex();
-  const Jikkou_Check check = Disp_Jikkou_Check(selection, period_.kikan());
+  const JikkouCheck check = DispJikkouCheck(selection, period_.kikan());
   if (!check.message.empty()) {
     messages_.ShowMessage(check.message);
     if (check.focusStart) S_Nen->setFocus();
@@ -368,7 +368,7 @@ void TLW10_Disp::LW10_Disp_SyuuyakuClick() {
           MsgResult::Yes) {
     bool done = false;
     const bool ran = RunAction(messages_, [&] {
-      done = Log_Syuuyaku(config_.Data_Folder(), Syuuyaku_Input_Of(fill_->choice, model_->grid()),
+      done = Log_Syuuyaku(config_.Data_Folder(), SyuuyakuInputOf(fill_->choice, model_->grid()),
                           fill_->snapshot, messages_);
     });
     if (!ran) return;  // the error box ends the action; the view stays as it was

@@ -145,7 +145,7 @@ bool TLW10_Update::eventFilter(QObject* watched, QEvent* event) {
 
 void TLW10_Update::FieldExit(Update_Field field) {
   QLineEdit* edit = Edit(field);
-  const std::string message = Update_Check_Typed(field, edit->text().toStdString());
+  const std::string message = UpdateCheckTyped(field, edit->text().toStdString());
   if (!message.empty()) {
     messages_.ShowMessage(message);
     edit->setText(shown_[static_cast<std::size_t>(field)]);
@@ -155,11 +155,11 @@ void TLW10_Update::FieldExit(Update_Field field) {
 
 std::string TLW10_Update::Stored_Text(Update_Field field) const {
   const auto at = static_cast<std::size_t>(field);
-  return Update_Stored_Text(shownBytes_[at], Edit(field)->text().toStdString());
+  return UpdateStoredText(shownBytes_[at], Edit(field)->text().toStdString());
 }
 
 std::string TLW10_Update::Nisuu_Text() const {
-  return Update_Nisuu_Of(Cmb_Nisuu->currentIndex(), otherNisuu_);
+  return UpdateNisuuOf(Cmb_Nisuu->currentIndex(), otherNisuu_);
 }
 
 void TLW10_Update::BitBtn1Click() {

@@ -1,4 +1,4 @@
-#include "config/Settei_Update.h"
+#include "config/SetteiUpdate.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -32,13 +32,13 @@ constexpr const char* kSoundNameNotStorable =
     "サウンドファイル名に保存できない文字が含まれています。\r\n"
     "設定は保存されませんでした。別のファイルを指定して下さい。";
 
-const EditRule& RuleOf(Settei_Field field) {
+const EditRule& RuleOf(SetteiField field) {
   switch (field) {
-    case Settei_Field::Connect_Time:
+    case SetteiField::Connect_Time:
       return kConnectRule;
-    case Settei_Field::Disconnect_Time:
+    case SetteiField::Disconnect_Time:
       return kDisconnectRule;
-    case Settei_Field::Yen10_Time:
+    case SetteiField::Yen10_Time:
       break;
   }
   return kYen10Rule;
@@ -72,7 +72,7 @@ std::string ReadForSaving(std::string_view text, const EditRule& rule, std::int3
 // Totals the new period into the record; a log that cannot be totalled
 // leaves the old totals and says why.
 void StoreTotals(ConfigStore& config, BillingPeriod& period, const Clock& clock,
-                 Settei_Saved& saved) {
+                 SetteiSaved& saved) {
   Kyoutuu_Settei& s = config.settei();
   try {
     period.Set_Kakin_Kikan(clock, s.Simebi);
@@ -89,7 +89,7 @@ void StoreTotals(ConfigStore& config, BillingPeriod& period, const Clock& clock,
 
 }  // namespace
 
-Settei_Check_Result Settei_Check(Settei_Field field, std::string_view text) {
+SetteiCheckResult SetteiCheck(SetteiField field, std::string_view text) {
   const EditRule& rule = RuleOf(field);
   int value = 0;
   switch (ReadNumber(text, rule, value)) {
@@ -103,27 +103,27 @@ Settei_Check_Result Settei_Check(Settei_Field field, std::string_view text) {
   return {};
 }
 
-static_assert(Simebi_Items.size() == ClosingDay::kLastItem + 1);
+static_assert(SimebiItems.size() == ClosingDay::kLastItem + 1);
 
-int Simebi_Index(int simebi) { return ClosingDay::Valid(simebi) ? simebi : -1; }
+int SimebiIndex(int simebi) { return ClosingDay::Valid(simebi) ? simebi : -1; }
 
-std::int32_t Ii_Plan_Choice(bool planBox, bool rb1200) {
+std::int32_t IiPlanChoice(bool planBox, bool rb1200) {
   if (!planBox) return 0;
   return rb1200 ? 1200 : 3000;
 }
 
-Settei_Shown Settei_Show(const Kyoutuu_Settei& s) {
-  Settei_Shown shown;
+SetteiShown SetteiShow(const Kyoutuu_Settei& s) {
+  SetteiShown shown;
   shown.Setuzoku_Kansi = s.Setuzoku_Kansi == -1 ? -1 : s.Setuzoku_Kansi == 0 ? 0 : 1;
   shown.Connect_Time = std::to_string(s.Connect_Time);
   shown.Disconnect_Time = std::to_string(s.Disconnect_Time);
   shown.Yen10_Time = std::to_string(s.Yen10_Time);
-  shown.Simebi = Simebi_Index(s.Simebi);
+  shown.Simebi = SimebiIndex(s.Simebi);
   shown.Sound = s.Sound == -1 ? -1 : s.Sound == 0 ? 0 : 1;
   try {
     shown.Sound_FileName = ToUtf8(s.Sound_FileName);
   } catch (const EncodingError& e) {
-    shown.Sound_FileName_Error = e.what();
+    shown.SoundFileNameError = e.what();
   }
   shown.Tel_Free = s.Tel_Free;
   shown.Tel_Time = s.Tel_Time;
@@ -132,15 +132,15 @@ Settei_Shown Settei_Show(const Kyoutuu_Settei& s) {
   return shown;
 }
 
-Settei_Saved Settei_Hozon(const Settei_Controls& c, ConfigStore& config, BillingPeriod& period,
-                          const Clock& clock) {
-  Settei_Saved saved;
+SetteiSaved SetteiHozon(const SetteiControls& c, ConfigStore& config, BillingPeriod& period,
+                        const Clock& clock) {
+  SetteiSaved saved;
   // Nothing is taken unless every number is one the store accepts.
   std::int32_t numbers[3] = {0, 0, 0};
-  const std::pair<const std::string*, Settei_Field> edits[3] = {
-      {&c.Connect_Time, Settei_Field::Connect_Time},
-      {&c.Disconnect_Time, Settei_Field::Disconnect_Time},
-      {&c.Yen10_Time, Settei_Field::Yen10_Time}};
+  const std::pair<const std::string*, SetteiField> edits[3] = {
+      {&c.Connect_Time, SetteiField::Connect_Time},
+      {&c.Disconnect_Time, SetteiField::Disconnect_Time},
+      {&c.Yen10_Time, SetteiField::Yen10_Time}};
   for (int i = 0; i < 3; ++i) {
     saved.refusal = ReadForSaving(*edits[i].first, RuleOf(edits[i].second), numbers[i]);
     if (!saved.refusal.empty()) return saved;
@@ -164,7 +164,7 @@ Settei_Saved Settei_Hozon(const Settei_Controls& c, ConfigStore& config, Billing
   s.Sound_FileName = soundName;
   s.Tel_Free = c.Tel_Free;
   s.Tel_Time = c.Tel_Time;
-  s.II_Plan = Ii_Plan_Choice(c.II_Plan, c.RB_1200);
+  s.II_Plan = IiPlanChoice(c.II_Plan, c.RB_1200);
   s.Total_Disp = c.Total_Disp;
 
   // The settings are worth keeping even when the log cannot be totalled.

@@ -6,12 +6,12 @@
 // and saves. Texts are UTF-8, as the controls hold them and the message
 // boxes take them.
 //
-//   Settei_Check(Settei_Field::Connect_Time, "60")
+//   SetteiCheck(SetteiField::Connect_Time, "60")
 //     -> {"接続ディレイタイムは\r\n最大５９秒までです。", reset "10"}
-//   Settei_Check(Settei_Field::Disconnect_Time, "5a") -> {its digits message, no reset}
-//   Settei_Check(Settei_Field::Connect_Time, "")      -> passes (read as 0)
+//   SetteiCheck(SetteiField::Disconnect_Time, "5a") -> {its digits message, no reset}
+//   SetteiCheck(SetteiField::Connect_Time, "")      -> passes (read as 0)
 //
-//   Settei_Saved r = Settei_Hozon(controls, config, period, clock);
+//   SetteiSaved r = SetteiHozon(controls, config, period, clock);
 //   // r.refusal: shown, nothing taken. Else the record holds the controls;
 //   // r.playerFileName for the alarm player, r.error, r.notice to show.
 
@@ -29,9 +29,9 @@
 namespace lw {
 
 // The three number edits.
-enum class Settei_Field { Connect_Time, Disconnect_Time, Yen10_Time };
+enum class SetteiField { Connect_Time, Disconnect_Time, Yen10_Time };
 
-struct Settei_Check_Result {
+struct SetteiCheckResult {
   std::string message;               // "" when the text passes
   std::optional<std::string> reset;  // out of range: the text the edit takes instead
   bool passes() const { return message.empty(); }
@@ -40,34 +40,34 @@ struct Settei_Check_Result {
 // Only the digits 0-9 pass, read as a decimal number (the empty text as 0)
 // within the field's range: seconds 0-59, minutes 1-10. A text with
 // anything else stays as typed; a number out of range is reset.
-Settei_Check_Result Settei_Check(Settei_Field field, std::string_view text);
+SetteiCheckResult SetteiCheck(SetteiField field, std::string_view text);
 
 // The items of the closing-day list, in the order of Simebi 0..5.
-inline constexpr std::array<std::string_view, 6> Simebi_Items = {"5",  "10", "15",
-                                                                 "20", "25", "末日"};
+inline constexpr std::array<std::string_view, 6> SimebiItems = {"5",  "10", "15",
+                                                                "20", "25", "末日"};
 // The item a stored Simebi selects; -1 (none) outside 0..5.
-int Simebi_Index(int simebi);
+int SimebiIndex(int simebi);
 
 // II_Plan of the plan box and its buttons: 0 with the box unchecked, else
 // 1200 when 1200 is selected, otherwise 3000.
-std::int32_t Ii_Plan_Choice(bool planBox, bool rb1200);
+std::int32_t IiPlanChoice(bool planBox, bool rb1200);
 
 // What the controls show for the stored record.
-struct Settei_Shown {
+struct SetteiShown {
   int Setuzoku_Kansi = -1;  // item: 0 する, 1 しない, -1 none (visibility unchanged)
   std::string Connect_Time, Disconnect_Time, Yen10_Time;
-  int Simebi = -1;  // item of Simebi_Items
+  int Simebi = -1;  // item of SimebiItems
   int Sound = -1;   // item: 0 する, 1 しない, -1 none
   std::string Sound_FileName;
   // The stored name has no UTF-8 form: for the error box; the edit is left alone.
-  std::string Sound_FileName_Error;
+  std::string SoundFileNameError;
   bool Tel_Free = false, Tel_Time = false, Total_Disp = false;
   int II_Plan = 0;  // 0 no plan, 1200, or 3000 for any other plan
 };
-Settei_Shown Settei_Show(const Kyoutuu_Settei& s);
+SetteiShown SetteiShow(const Kyoutuu_Settei& s);
 
 // What 設定保存 reads from the controls.
-struct Settei_Controls {
+struct SetteiControls {
   int Setuzoku_Kansi = -1;
   std::string Connect_Time, Disconnect_Time, Yen10_Time;
   int Simebi = -1;
@@ -77,7 +77,7 @@ struct Settei_Controls {
   bool II_Plan = false, RB_1200 = false;
 };
 
-struct Settei_Saved {
+struct SetteiSaved {
   // A text that cannot be stored: for the plain box. Nothing was taken.
   std::string refusal;
   // The record took the controls and Settei_Save ran.
@@ -96,7 +96,7 @@ struct Settei_Saved {
 // the file name must have a CP932 form; then the record takes the controls,
 // the period follows the closing day, its totals are stored, and the record
 // is saved even when the log cannot be totalled.
-Settei_Saved Settei_Hozon(const Settei_Controls& controls, ConfigStore& config,
-                          BillingPeriod& period, const Clock& clock);
+SetteiSaved SetteiHozon(const SetteiControls& controls, ConfigStore& config, BillingPeriod& period,
+                        const Clock& clock);
 
 }  // namespace lw
