@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "monitor/ConnectionClose.h"
 #include "monitor/Monitor.h"
 #include "support/FakeAlarmPlayer.h"
+#include "support/MonitorTicks.h"
 #include "support/RecordingMessageService.h"
 #include "support/StorePeek.h"
 #include "support/TestFiles.h"
@@ -53,6 +53,7 @@ struct CloseRig {
   ConfigStore config{reg, messages, folder, ""};
   test::FakeAlarmPlayer player;
   Monitor mon{clock, config.settei(), player, messages};
+  test::MonitorTicks timers{mon, clock};
   BillingPeriod period;
 
   CloseRig() {
@@ -71,24 +72,8 @@ struct CloseRig {
   // window's would, then presses stop.
   void Connection(DateTime start, Duration length) {
     clock.Set(start);
-    mon.Start();
-    DateTime nextTick = start + kTimer1Interval;
-    DateTime timer2Due = std::numeric_limits<DateTime>::max();
-    for (;;) {
-      const DateTime next = std::min(nextTick, timer2Due);
-      if (next > start + length) break;
-      clock.Set(next);
-      if (timer2Due <= nextTick) {
-        timer2Due = std::numeric_limits<DateTime>::max();
-        mon.Timer2Timer();
-      } else {
-        const bool was = mon.view().Timer2_Enabled;
-        mon.Timer1Timer();
-        nextTick += kTimer1Interval;
-        if (!was && mon.view().Timer2_Enabled) timer2Due = next + kTimer2Interval;
-      }
-    }
-    clock.Set(start + length);
+    timers.Start();
+    timers.RunUntil(start + length);
     Close_Connection(mon, config, period, clock, messages);
   }
 

@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "monitor/DesktopView.h"
 #include "support/FakeAlarmPlayer.h"
+#include "support/MonitorTicks.h"
 #include "support/RecordingMessageService.h"
 
 namespace lw {
@@ -15,15 +16,13 @@ struct Rig {
     settei.Disconnect_Time = 20;
     settei.Yen10_Time = 3;
   }
-  void Tick() {
-    clock.Advance(kTimer1Interval);
-    monitor.Timer1Timer();
-  }
   ManualClock clock{MakeDateTime(2024, 3, 10, 14, 0, 0)};
   Kyoutuu_Settei settei;
   test::FakeAlarmPlayer player;
   RecordingMessageService messages;
   Monitor monitor{clock, settei, player, messages};
+  // Timer2 never re-reckons the count-down: the ticks alone move it.
+  test::MonitorTicks ticks{monitor, clock, test::MonitorTicks::Timers::Timer1Only};
 };
 
 TEST(TrayView, IdleTheProgramWatchingTheWindowsColourTimeAndUnits) {
@@ -34,8 +33,8 @@ TEST(TrayView, IdleTheProgramWatchingTheWindowsColourTimeAndUnits) {
   EXPECT_EQ(idle.startStop, "通信監視　スタート！！");
   EXPECT_TRUE(idle.quitEnabled);
 
-  rig.monitor.Start();
-  rig.Tick();
+  rig.ticks.Start();
+  rig.ticks.Next();
   Tray_View first = TrayViewOf(rig.monitor);
   EXPECT_TRUE(first.watching);
   EXPECT_EQ(first.color, WindowColor::Green);
@@ -43,25 +42,25 @@ TEST(TrayView, IdleTheProgramWatchingTheWindowsColourTimeAndUnits) {
   EXPECT_EQ(first.startStop, "通信監視　ストップ！！");
   EXPECT_FALSE(first.quitEnabled);
 
-  for (int i = 0; i < 150; ++i) rig.Tick();  // 39 s left
+  for (int i = 0; i < 150; ++i) rig.ticks.Next();  // 39 s left
   EXPECT_EQ(TrayViewOf(rig.monitor).color, WindowColor::Yellow);
   EXPECT_EQ(TrayViewOf(rig.monitor).tooltip, "Lineward1.4\n残り 0:00:39　1 度数");
 
   // Counting up (しない): the connection time, no units.
   Rig lan;
   lan.monitor.Kansi_Choice = 1;
-  lan.monitor.Start();
-  for (int i = 0; i < 5; ++i) lan.Tick();
+  lan.ticks.Start();
+  for (int i = 0; i < 5; ++i) lan.ticks.Next();
   EXPECT_EQ(TrayViewOf(lan.monitor).tooltip, "Lineward1.4\n通信時間 0:00:05");
 }
 
 TEST(RedNotice, OnceAtTheFirstRedTickOfEachUnit) {
   Rig rig;
   RedNotice notice;
-  rig.monitor.Start();
+  rig.ticks.Start();
   std::vector<std::pair<int, Desktop_Notice>> shown;
   for (int tick = 1; tick <= 2 * 190; ++tick) {
-    rig.Tick();
+    rig.ticks.Next();
     if (auto n = notice.Observe(rig.monitor)) shown.emplace_back(tick, *n);
   }
   // 3:10 of the first unit: red below 20 s left, at the 171st tick; the
@@ -79,9 +78,9 @@ TEST(RedNotice, NothingWhenCountingUpOrIdle) {
   RedNotice notice;
   rig.settei.Tel_Free = true;
   rig.clock.Set(MakeDateTime(2024, 3, 10, 23, 30, 0));  // テレホーダイ: counted up
-  rig.monitor.Start();
+  rig.ticks.Start();
   for (int i = 0; i < 400; ++i) {
-    rig.Tick();
+    rig.ticks.Next();
     EXPECT_FALSE(notice.Observe(rig.monitor));
   }
   Rig idle;

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/Clock.h"
 #include "support/FakeAlarmPlayer.h"
+#include "support/MonitorTicks.h"
 #include "support/RecordingMessageService.h"
 
 namespace lw {
@@ -34,16 +34,15 @@ struct TickSnap {
   std::size_t playerCalls;  // calls made so far, after this tick
 };
 
-// Runs the monitor's two timers as the window does: Timer1 every 940 ms;
-// Timer2 enabled by a tick, fires 59.2 s later and disables itself.
+// Runs the monitor's two timers as the window does and keeps what each
+// event left behind.
 struct Rig {
   ManualClock clock;
   Kyoutuu_Settei settei = Defaults();
   test::FakeAlarmPlayer player;
   RecordingMessageService messages;
   Monitor mon{clock, settei, player, messages};
-  DateTime nextTick = 0;
-  std::optional<DateTime> timer2Due;
+  test::MonitorTicks timers{mon, clock};
   std::vector<TickSnap> ticks;
   std::vector<DateTime> resyncs;
 
@@ -51,28 +50,19 @@ struct Rig {
 
   void StartAt(DateTime t) {
     clock.Set(t);
-    mon.Start();
-    nextTick = t + kTimer1Interval;
-    timer2Due.reset();
+    timers.Start();
   }
 
   // One timer event, whichever is due first. Returns false past `limit`.
   bool Step(DateTime limit) {
-    const DateTime t2 = timer2Due.value_or(std::numeric_limits<DateTime>::max());
-    const DateTime next = std::min(nextTick, t2);
-    if (next > limit) return false;
-    clock.Set(next);
-    if (t2 <= nextTick) {
-      timer2Due.reset();
-      mon.Timer2Timer();
-      resyncs.push_back(next);
+    const std::optional<test::TimerEvent> fired = timers.Step(limit);
+    if (!fired) return false;
+    const DateTime now = clock.Now();
+    if (*fired == test::TimerEvent::Timer2) {
+      resyncs.push_back(now);
       EXPECT_FALSE(mon.view().Timer2_Enabled);
     } else {
-      const bool was = mon.view().Timer2_Enabled;
-      mon.Timer1Timer();
-      nextTick += kTimer1Interval;
-      if (!was && mon.view().Timer2_Enabled) timer2Due = next + kTimer2Interval;
-      ticks.push_back({next, mon.view(), mon.state(), player.calls.size()});
+      ticks.push_back({now, mon.view(), mon.state(), player.calls.size()});
     }
     return true;
   }
@@ -93,11 +83,7 @@ struct Rig {
   }
 
   // The computer sleeps: the wall clock jumps, the timers' own clock does not.
-  void Sleep(Duration d) {
-    clock.Advance(d);
-    nextTick += d;
-    if (timer2Due) *timer2Due += d;
-  }
+  void Sleep(Duration d) { timers.Sleep(d); }
 
   int Dosuu() const { return std::stoi(mon.view().Lbl_Dosuu); }
 };
@@ -439,8 +425,8 @@ TEST(Monitor, SleepCountsTheUnitsThatPassed) {
        {}},
       {"in the red zone",
        [](Rig& r) {
-         return r.mon.state().Alarm_On && r.timer2Due &&
-                *r.timer2Due - r.clock.Now() > MakeDuration(0, 0, 25);
+         const std::optional<DateTime> due = r.timers.Timer2Due();
+         return r.mon.state().Alarm_On && due && *due - r.clock.Now() > MakeDuration(0, 0, 25);
        },
        MakeDuration(0, 20, 7),
        {"Open", "Play", "Stop", "Close"}},
