@@ -36,11 +36,33 @@ struct Field {
   std::string text;
 };
 
+// Appends one field's CP932 bytes. ASCII is the same in both; the last other
+// text is kept, so that a log of 100 000 rows is not 100 000 iconv calls.
+inline void AppendField(std::string& line, const std::string& utf8) {
+  for (const char c : utf8) {
+    if (static_cast<unsigned char>(c) < 0x80) continue;
+    thread_local std::string lastUtf8;
+    thread_local std::string lastBytes;
+    if (utf8 != lastUtf8) {
+      lastBytes = FromUtf8(utf8);
+      lastUtf8 = utf8;
+    }
+    line += lastBytes;
+    return;
+  }
+  line += utf8;
+}
+
 // Any row, from its fields in order.
 inline std::string Line(std::initializer_list<Field> fields) {
   std::string line;
-  for (const Field& f : fields) line += (line.empty() ? "\"" : ",\"") + f.text + "\"";
-  return FromUtf8(line) + "\r\n";
+  line.reserve(80);
+  for (const Field& f : fields) {
+    line += line.empty() ? "\"" : ",\"";
+    AppendField(line, f.text);
+    line += '"';
+  }
+  return line + "\r\n";
 }
 
 // A connection row.
