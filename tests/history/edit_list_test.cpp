@@ -299,8 +299,8 @@ TEST_F(EditListTest, AMissingLogEndsTheActionAndKeepsTheMarks) {
 std::string Rows(int count) {
   std::string bytes;
   for (int i = 0; i < count; ++i) {
-    bytes += test::Line({i % 50 == 0 ? "9" : "1", "20240301 21:03:15", "20240301 21:10:47",
-                         "00:07:32", std::to_string(i).c_str(), "　"});
+    bytes += test::Line(
+        {i % 50 == 0 ? "9" : "1", "20240301 21:03:15", "20240301 21:10:47", "00:07:32", i, "　"});
   }
   return bytes;
 }
