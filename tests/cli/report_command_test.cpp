@@ -11,11 +11,14 @@
 #include "common/Sjis.h"
 #include "config/ConfigStore.h"
 #include "log/DataAccess.h"
+#include "support/LogRows.h"
 #include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
 
 namespace lw {
 namespace {
+
+using test::RowAt;
 
 struct CommandFixture {
   test::TempDir dir;
@@ -41,11 +44,6 @@ struct CommandFixture {
   }
 };
 
-std::string Row(const char* kind, const char* start, const char* tuusin, const char* units) {
-  return std::string("\"") + kind + "\",\"" + start + "\",\"" + start + "\",\"" + tuusin + "\",\"" +
-         units + "\",\"\x81\x40\"\r\n";
-}
-
 TEST(Commands, OnlyTheirNamesAreCommands) {
   CommandFixture f;
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
@@ -58,8 +56,8 @@ TEST(Commands, OnlyTheirNamesAreCommands) {
 TEST(Commands, ReportReadsTheStoreAndTheLog) {
   CommandFixture f;
   f.Settings(0, 1200);
-  test::WriteFile(LogPath(f.dir.path()), Row("1", "20241231 23:50:00", "00:30:00", "10") +
-                                             Row("9", "20241200 00:00:00", "01:00:00", "5"));
+  test::WriteFile(LogPath(f.dir.path()), RowAt("1", "20241231 23:50:00", "00:30:00", "10") +
+                                             RowAt("9", "20241200 00:00:00", "01:00:00", "5"));
   ASSERT_EQ(f.Run({"report", "--periods", "2"}), 0) << f.err.str();
   EXPECT_EQ(f.out.str(),
             "2025-01-03 現在　締め日 5 日　ｉ・アイプラン 1200（300 度）\n"
@@ -98,8 +96,8 @@ TEST(Commands, ReportFailuresAndTheirExitCodes) {
     int code;
     std::string err;  // the first line of the error stream
   };
-  const std::string bad = Row("1", "20241231 23:50:00", "00:30:00", "1") +
-                          Row("1", "20241231 23:55:00", "00:30:00", "x");
+  const std::string bad = RowAt("1", "20241231 23:50:00", "00:30:00", "1") +
+                          RowAt("1", "20241231 23:55:00", "00:30:00", "x");
   const Case cases[] = {
       {"no log",
        {"report"},

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "common/Sjis.h"
 #include "log/DataAccess.h"
 #include "support/KillTrials.h"
+#include "support/LogRows.h"
 #include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
 
@@ -23,21 +23,14 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-// One log line in the log's row form from UTF-8 fields.
-std::string Row(std::initializer_list<const char*> fields) {
-  std::string line;
-  for (const char* f : fields) line += (line.empty() ? "\"" : ",\"") + FromUtf8(f) + "\"";
-  return line + "\r\n";
-}
-
 const std::string kConnection =
-    Row({"1", "20240301 21:03:15", "20240301 21:10:47", "00:07:32", "3", "　"});
+    test::Line({"1", "20240301 21:03:15", "20240301 21:10:47", "00:07:32", "3", "　"});
 const std::string kAggregate =
-    Row({"9", "20240200 00:00:00", "20240200 00:00:00", "10:00:00", "200", "超"});
+    test::Line({"9", "20240200 00:00:00", "20240200 00:00:00", "10:00:00", "200", "超"});
 const std::string kLong =
-    Row({"1", "20240302 08:00:00", "20240303 09:00:00", "01:00:00", "20", "①"});
+    test::Line({"1", "20240302 08:00:00", "20240303 09:00:00", "01:00:00", "20", "①"});
 const std::string kOtherKind =
-    Row({"x", "20240304 10:00:00", "20240304 10:05:00", "00:05:00", "2", "　"});
+    test::Line({"x", "20240304 10:00:00", "20240304 10:05:00", "00:05:00", "2", "　"});
 
 std::string Line(const char* utf8) { return FromUtf8(utf8); }
 
@@ -156,9 +149,9 @@ TEST_F(EditListTest, DeleteThenCorrectWritesTheCorrection) {
   Correct(0, {"20240301", "21:00:00", "20240301", "21:30:00", "00:30:00", "10"}, FromUtf8("　"));
   list.Cmd_SakujyoClick(2);
   EXPECT_EQ(Touroku(), Touroku_Result::Written);
-  EXPECT_EQ(
-      ReadFile(logPath()),
-      Row({"1", "20240301 21:00:00", "20240301 21:30:00", "00:30:00", "10", "　"}) + kAggregate);
+  EXPECT_EQ(ReadFile(logPath()),
+            test::Line({"1", "20240301 21:00:00", "20240301 21:30:00", "00:30:00", "10", "　"}) +
+                kAggregate);
   EXPECT_EQ(ReadFile(updPath()), before);
   EXPECT_TRUE(messages.messages().empty());
   // The list shows the log as now stored.
@@ -203,8 +196,9 @@ TEST_F(EditListTest, ADamagedRowCanBeCorrected) {
   Load(kConnection + "\"1\",\"2024030\"\r\n");
   Correct(1, {"20240305", "10:00:00", "20240305", "10:03:00", "00:03:00", "1"}, FromUtf8("　"));
   EXPECT_EQ(Touroku(), Touroku_Result::Written);
-  EXPECT_EQ(ReadFile(logPath()), kConnection + Row({"1", "20240305 10:00:00", "20240305 10:03:00",
-                                                    "00:03:00", "1", "　"}));
+  EXPECT_EQ(ReadFile(logPath()),
+            kConnection +
+                test::Line({"1", "20240305 10:00:00", "20240305 10:03:00", "00:03:00", "1", "　"}));
 }
 
 TEST_F(EditListTest, ARowLoggedMeanwhileIsWrittenAfterTheListedRows) {
@@ -216,7 +210,7 @@ TEST_F(EditListTest, ARowLoggedMeanwhileIsWrittenAfterTheListedRows) {
       messages));
   EXPECT_EQ(Touroku(), Touroku_Result::Written);
   const std::string appended =
-      Row({"1", "20240305 09:00:00", "20240305 09:04:10", "00:04:10", "2", "　"});
+      test::Line({"1", "20240305 09:00:00", "20240305 09:04:10", "00:04:10", "2", "　"});
   EXPECT_EQ(ReadFile(logPath()), kAggregate + appended);
   EXPECT_EQ(ReadFile(updPath()), kConnection + kAggregate + appended);
   EXPECT_EQ(list.data().size(), 2u);
@@ -231,7 +225,7 @@ TEST_F(EditListTest, ARowLoggedAfterALineCutShortStartsOnItsOwnLine) {
   EXPECT_EQ(Touroku(), Touroku_Result::Written);
   EXPECT_EQ(ReadFile(logPath()),
             kAggregate + "\"1\",\"20240301 21:03:15\",\"2024\",\"\",\"\",\"\"\r\n" +
-                Row({"1", "20240305 09:00:00", "20240305 09:04:10", "00:04:10", "2", "　"}));
+                test::Line({"1", "20240305 09:00:00", "20240305 09:04:10", "00:04:10", "2", "　"}));
 }
 
 TEST_F(EditListTest, ALogAppendedWithoutALineEndGetsOne) {
@@ -305,8 +299,8 @@ TEST_F(EditListTest, AMissingLogEndsTheActionAndKeepsTheMarks) {
 std::string Rows(int count) {
   std::string bytes;
   for (int i = 0; i < count; ++i) {
-    bytes += Row({i % 50 == 0 ? "9" : "1", "20240301 21:03:15", "20240301 21:10:47", "00:07:32",
-                  std::to_string(i).c_str(), "　"});
+    bytes += test::Line(
+        {i % 50 == 0 ? "9" : "1", "20240301 21:03:15", "20240301 21:10:47", "00:07:32", i, "　"});
   }
   return bytes;
 }

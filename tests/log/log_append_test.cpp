@@ -15,6 +15,7 @@
 #include "log/PeriodTotal.h"
 #include "support/FullDisk.h"
 #include "support/KillTrials.h"
+#include "support/LogRows.h"
 #include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
 
@@ -25,15 +26,12 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-const std::string kSpace = "\x81\x40";  // 　
-
 // Row i: 2024-03-(1 + i % 28) 10:00:00 for i minutes, i % 9 units.
 std::string Row(int i) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf,
-                "\"1\",\"202403%02d 10:00:00\",\"202403%02d 10:%02d:00\",\"00:%02d:00\",\"%d\",\"",
-                1 + i % 28, 1 + i % 28, i % 60, i % 60, i % 9);
-  return buf + kSpace + "\"\r\n";
+  const int day = 1 + i % 28;
+  const int minutes = i % 60;
+  return test::ConnRow(test::Stamp(2024, 3, day, 10, 0, 0),
+                       test::Stamp(2024, 3, day, 10, minutes, 0), test::Hms(minutes * 60), i % 9);
 }
 
 std::string Rows(int from, int to) {

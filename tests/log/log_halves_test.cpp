@@ -11,6 +11,7 @@
 #include "common/AppError.h"
 #include "log/DataAccess.h"
 #include "log/LogHalves.h"
+#include "support/LogRows.h"
 #include "support/TestFiles.h"
 
 namespace lw {
@@ -20,12 +21,7 @@ constexpr int kRows = 40;
 
 // Row i has i % 7 units and lasts i seconds.
 std::string Row(int i) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf,
-                "\"1\",\"20240301 10:00:00\",\"20240301 10:00:00\",\"00:00:%02d\",\"%d\","
-                "\"\x81\x40\"\r\n",
-                i % 60, i % 7);
-  return buf;
+  return test::ConnRow("20240301 10:00:00", "20240301 10:00:00", test::Hms(i % 60), i % 7);
 }
 
 struct Units {

@@ -11,6 +11,7 @@
 #include "log/LogFile.h"
 #include "log/LogRewrite.h"
 #include "support/KillTrials.h"
+#include "support/LogRows.h"
 #include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
 
@@ -22,10 +23,9 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
+// Row i has i units.
 std::string Row(int i) {
-  const std::string n = std::to_string(i);
-  return "\"1\",\"20241201 10:00:00\",\"20241201 10:03:00\",\"00:03:00\",\"" + n +
-         "\",\"\x81\x40\"\r\n";
+  return test::ConnRow("20241201 10:00:00", "20241201 10:03:00", "00:03:00", i);
 }
 
 std::string Rows(int from, int to) {

@@ -20,6 +20,7 @@
 #include "log/LogFile.h"
 #include "log/LogReader.h"
 #include "log/PeriodTotal.h"
+#include "support/LogRows.h"
 #include "support/TestFiles.h"
 
 namespace lw {
@@ -29,13 +30,9 @@ constexpr int kRows = 120000;  // about 7.5 MB, above the two-thread size
 
 // Row i starts on 2024-03-(1 + i % 28), lasts i % 3600 s and has i % 7 units.
 std::string Row(int i) {
-  char buf[128];
-  const int secs = i % 3600;
-  std::snprintf(buf, sizeof buf,
-                "\"1\",\"202403%02d 10:00:00\",\"202403%02d 11:00:00\",\"%02d:%02d:%02d\",\"%d\","
-                "\"\x81\x40\"\r\n",
-                1 + i % 28, 1 + i % 28, secs / 3600, secs / 60 % 60, secs % 60, i % 7);
-  return buf;
+  const int day = 1 + i % 28;
+  return test::ConnRow(test::Stamp(2024, 3, day, 10, 0, 0), test::Stamp(2024, 3, day, 11, 0, 0),
+                       test::Hms(i % 3600), i % 7);
 }
 
 std::string BigLog(int badRow = -1, const std::string& bad = {}) {

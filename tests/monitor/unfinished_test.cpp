@@ -16,6 +16,7 @@
 #include "config/ConfigStore.h"
 #include "config/RunMark.h"
 #include "monitor/ConnectionClose.h"
+#include "support/LogRows.h"
 #include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
 
@@ -36,12 +37,6 @@ class QuietPlayer final : public AlarmPlayer {
 };
 
 DateTime At(int h, int m, int s = 0) { return MakeDateTime(2024, 3, 10, h, m, s); }
-
-std::string Row(const std::string& start, const std::string& end, const std::string& tuusin,
-                const std::string& dosuu) {
-  return "\"1\",\"" + start + "\",\"" + end + "\",\"" + tuusin + "\",\"" + dosuu +
-         "\",\"\x81\x40\"\r\n";
-}
 
 // One program run over a data folder and store: settings loaded (repaired
 // with the defaults the first time), a monitor and the mark keeper.
@@ -173,7 +168,7 @@ TEST(OfferUnfinished, YesLogsTheRowNoLogsNothingEitherWayTheMarkGoes) {
         "2024/03/10 14:07:35 まで（最後に確認した時刻）、3 度数。\r\nこの通信を記録しますか？");
     EXPECT_EQ(test::ReadFile(LogPath(dir.path())),
               answer == MsgResult::Yes
-                  ? Row("20240310 14:00:10", "20240310 14:07:35", "00:07:25", "3")
+                  ? test::ConnRow("20240310 14:00:10", "20240310 14:07:35", "00:07:25", "3")
                   : "");
     EXPECT_FALSE(next.Mark());
     next.messages.clear();
@@ -231,9 +226,9 @@ TEST(OfferUnfinished, AfterAKillWhileWatching) {
   next.messages.setNextAnswer(MsgResult::Yes);
   ASSERT_TRUE(Offer_Unfinished(next.config, next.messages));
   const DateTime start = At(14, 0, 10);  // the press plus Connect_Time
-  EXPECT_EQ(
-      test::ReadFile(LogPath(dir.path())),
-      Row(FormatYmdHms(start), FormatYmdHms(seen), FormatHms(TruncateToSecond(seen) - start), "3"));
+  EXPECT_EQ(test::ReadFile(LogPath(dir.path())),
+            test::ConnRow(FormatYmdHms(start), FormatYmdHms(seen),
+                          FormatHms(TruncateToSecond(seen) - start), "3"));
   EXPECT_FALSE(next.Mark());
 }
 

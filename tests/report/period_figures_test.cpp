@@ -14,10 +14,13 @@
 #include "log/PeriodTotal.h"
 #include "report/PeriodCalendar.h"
 #include "report/PeriodFigures.h"
+#include "support/LogRows.h"
 #include "support/TestFiles.h"
 
 namespace lw {
 namespace {
+
+using test::RowAt;
 
 std::int32_t Ymd(CivilDate d) { return d.year * 10000 + d.month * 100 + d.day; }
 
@@ -85,11 +88,6 @@ TEST(PeriodCalendar, RefusesAClosingDaySettingOutsideTheChoices) {
   }
 }
 
-std::string Row(const char* kind, const std::string& start, const char* tuusin, int units) {
-  return "\"" + std::string(kind) + "\",\"" + start + "\",\"" + start + "\",\"" + tuusin + "\",\"" +
-         std::to_string(units) + "\",\"\x81\x40\"\r\n";
-}
-
 PeriodTable SumOf(const std::string& log, int simebi) {
   test::TempDir dir;
   test::WriteFile(LogPath(dir.path()), log);
@@ -98,12 +96,12 @@ PeriodTable SumOf(const std::string& log, int simebi) {
 }
 
 TEST(PeriodFigures, ConnectionAndAggregateRowsCountOtherKindsDoNot) {
-  const std::string log = Row("1", "20241205 23:59:00", "00:30:00", 10) +  // closing day: Nov-Dec
-                          Row("1", "20241206 00:00:00", "25:00:00", 3) +   // 25 h adds 25 h here
-                          Row("9", "20241200 00:00:00", "01:00:00", 40) +  // began in December
-                          Row("1", "20241231 23:50:00", "00:20:00", 2) +   // year end, same period
-                          Row("2", "20241210 10:00:00", "09:00:00", 99) +  // counts nowhere
-                          Row("1", "20250106 00:00:01", "00:00:01", 0);
+  const std::string log = RowAt("1", "20241205 23:59:00", "00:30:00", 10) +  // closing day: Nov-Dec
+                          RowAt("1", "20241206 00:00:00", "25:00:00", 3) +   // 25 h adds 25 h here
+                          RowAt("9", "20241200 00:00:00", "01:00:00", 40) +  // began in December
+                          RowAt("1", "20241231 23:50:00", "00:20:00", 2) +  // year end, same period
+                          RowAt("2", "20241210 10:00:00", "09:00:00", 99) +  // counts nowhere
+                          RowAt("1", "20250106 00:00:01", "00:00:01", 0);
   const PeriodTable t = SumOf(log, 0);
   const PeriodCalendar cal(0);
   const int nov = cal.IndexOf({2024, 11, 10});
@@ -114,17 +112,17 @@ TEST(PeriodFigures, ConnectionAndAggregateRowsCountOtherKindsDoNot) {
 }
 
 TEST(PeriodFigures, AnUnusableRowEndsTheReadingWithItsLine) {
-  const std::string good = Row("1", "20241205 23:59:00", "00:30:00", 10);
+  const std::string good = RowAt("1", "20241205 23:59:00", "00:30:00", 10);
   struct Case {
     std::string bad;
     const char* fault;
   };
   const Case cases[] = {
-      {Row("1", "2024x205 10:00:00", "00:00:01", 1), "開始日時の日付"},
-      {Row("9", "20241200 00:00:00", "0a:00:00", 1), "通信時間"},
+      {RowAt("1", "2024x205 10:00:00", "00:00:01", 1), "開始日時の日付"},
+      {RowAt("9", "20241200 00:00:00", "0a:00:00", 1), "通信時間"},
       {"\"1\",\"20241205 10:00:00\"\r\n", "度数"},
       // Rows of other kinds need a date too, as in the period totals.
-      {Row("2", "abcdefgh 10:00:00", "00:00:01", 1), "開始日時の日付"},
+      {RowAt("2", "abcdefgh 10:00:00", "00:00:01", 1), "開始日時の日付"},
   };
   for (const Case& c : cases) {
     try {
@@ -155,14 +153,14 @@ TEST(PeriodFigures, LargeLogOnTwoThreadsAgreesWithThePeriodTotals) {
       const int secs = static_cast<int>(lines % 5000);
       char hms[16];
       std::snprintf(hms, sizeof hms, "%02d:%02d:%02d", secs / 3600, secs / 60 % 60, secs % 60);
-      log += Row("1", date, hms, static_cast<int>(lines % 13));
+      log += RowAt("1", date, hms, static_cast<int>(lines % 13));
       f.units += lines % 13;
       f.time += MakeDuration(0, 0, secs);
       ++f.connections;
     }
     if (d.day == 1) {
       std::snprintf(date, sizeof date, "%04d%02d00 00:00:00", d.year, d.month);
-      log += Row("9", date, "01:00:00", 100);
+      log += RowAt("9", date, "01:00:00", 100);
       PeriodFigures& a = expected[MonthIndex(d.year, d.month)];
       a.units += 100;
       a.time += MakeDuration(1, 0, 0);
@@ -183,7 +181,7 @@ TEST(PeriodFigures, LargeLogOnTwoThreadsAgreesWithThePeriodTotals) {
   }
 
   // A fault near the end is named by its line in the whole file.
-  test::WriteFile(path, log + Row("1", "2024x205 10:00:00", "00:00:01", 1));
+  test::WriteFile(path, log + RowAt("1", "2024x205 10:00:00", "00:00:01", 1));
   try {
     Sum_Periods(LogFile(path), cal);
     ADD_FAILURE();
@@ -196,7 +194,7 @@ TEST(PeriodFigures, LargeLogOnTwoThreadsAgreesWithThePeriodTotals) {
 
 // Rows after a Ctrl-Z count nowhere, and are named as the period totals name them.
 TEST(PeriodFigures, RowsAfterACtrlZAreNamedAsTheTotalsNameThem) {
-  const std::string row = Row("1", "20240310 10:00:00", "00:01:00", 2);
+  const std::string row = RowAt("1", "20240310 10:00:00", "00:01:00", 2);
   const struct {
     const char* name;
     std::string log;

@@ -8,15 +8,13 @@
 #include "common/AppError.h"
 #include "log/DataAccess.h"
 #include "report/ReportFormat.h"
+#include "support/LogRows.h"
 #include "support/TestFiles.h"
 
 namespace lw {
 namespace {
 
-std::string Row(const char* kind, const std::string& start, const char* tuusin, int units) {
-  return "\"" + std::string(kind) + "\",\"" + start + "\",\"" + start + "\",\"" + tuusin + "\",\"" +
-         std::to_string(units) + "\",\"\x81\x40\"\r\n";
-}
+using test::RowAt;
 
 Report ReportOf(const std::string& log, ReportSettings settings, DateTime now,
                 PeriodRequest request) {
@@ -29,12 +27,12 @@ Report ReportOf(const std::string& log, ReportSettings settings, DateTime now,
 
 // Closing day 5 across a year end, with an aggregate row, a plan of 1200.
 const std::string kYearEndLog =
-    Row("1", "20241105 23:50:00", "00:30:00", 10) +  // the closing day ends October's period
-    Row("1", "20241106 09:00:00", "01:00:00", 20) +
-    Row("9", "20241100 00:00:00", "02:00:00", 40) +  // folded rows of the period begun in Nov
-    Row("1", "20241231 23:50:00", "00:30:00", 10) +  // over midnight of the year end
-    Row("2", "20250102 10:00:00", "05:00:00", 99) +  // an unknown kind counts nowhere
-    Row("1", "20250103 08:00:00", "00:10:00", 4);
+    RowAt("1", "20241105 23:50:00", "00:30:00", 10) +  // the closing day ends October's period
+    RowAt("1", "20241106 09:00:00", "01:00:00", 20) +
+    RowAt("9", "20241100 00:00:00", "02:00:00", 40) +  // folded rows of the period begun in Nov
+    RowAt("1", "20241231 23:50:00", "00:30:00", 10) +  // over midnight of the year end
+    RowAt("2", "20250102 10:00:00", "05:00:00", 99) +  // an unknown kind counts nowhere
+    RowAt("1", "20250103 08:00:00", "00:10:00", 4);
 
 TEST(Report, TableAcrossAYearEndWithAggregateRows) {
   const Report r =
@@ -79,10 +77,11 @@ TEST(Report, JsonAcrossAYearEndWithAggregateRows) {
 
 // 末日: calendar months, a leap February; a date between two months counts
 // nowhere, as in the period totals.
-const std::string kMonthEndLog =
-    Row("1", "20240131 23:59:59", "00:00:10", 1) + Row("9", "20240100 00:00:00", "10:00:00", 100) +
-    Row("1", "20240201 00:00:00", "00:10:00", 3) + Row("1", "20240229 22:00:00", "03:00:00", 61) +
-    Row("1", "20240230 10:00:00", "00:10:00", 500);
+const std::string kMonthEndLog = RowAt("1", "20240131 23:59:59", "00:00:10", 1) +
+                                 RowAt("9", "20240100 00:00:00", "10:00:00", 100) +
+                                 RowAt("1", "20240201 00:00:00", "00:10:00", 3) +
+                                 RowAt("1", "20240229 22:00:00", "03:00:00", 61) +
+                                 RowAt("1", "20240230 10:00:00", "00:10:00", 500);
 
 TEST(Report, TableAndJsonForTheLastDayOfTheMonth) {
   const Report r =
@@ -113,7 +112,7 @@ TEST(Report, TableAndJsonForTheLastDayOfTheMonth) {
 }
 
 TEST(Report, OverTheAllowanceAndARangeWithoutTheCurrentPeriod) {
-  const std::string log = Row("1", "20240310 10:00:00", "01:00:00", 320);
+  const std::string log = RowAt("1", "20240310 10:00:00", "01:00:00", 320);
   const DateTime now = MakeDateTime(2024, 3, 10, 12, 0, 0);
   const std::string table = Report_Table(ReportOf(log, {0, 1200}, now, {1, {}, {}}));
   EXPECT_NE(table.find("← 今期: 残り 27 日、ｉ・アイプランを 20 度超過\n"), std::string::npos)

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "shell/ProgramWindows.h"
+#include "support/LogRows.h"
 #include "support/ui/StoreReads.h"
 #include "support/ui/UiFixture.h"
 #include "widgets/Fonts.h"
@@ -20,6 +21,7 @@ using namespace lw;
 using lw::test::kExecute;
 using lw::test::kWindowConfig;
 using lw::test::ReadInt;
+using lw::test::RowAt;
 using lw::test::UiFixture;
 
 namespace {
@@ -57,13 +59,8 @@ void ClickAll(TLW_Settei& d, const QString& tokens) {
     Click(d.RG_Sound->button(t == QStringLiteral("MUTE") ? 1 : 0));
 }
 
-std::string Row(const char* kind, const char* start, const char* tuusin, const char* units) {
-  return std::string("\"") + kind + "\",\"" + start + "\",\"" + start + "\",\"" + tuusin + "\",\"" +
-         units + "\",\"\x81\x40\"\r\n";
-}
-
-const std::string kLog = Row("1", "20240110 10:00:00", "01:00:00", "30") +
-                         Row("1", "20240306 09:00:00", "00:30:00", "10");
+const std::string kLog = RowAt("1", "20240110 10:00:00", "01:00:00", "30") +
+                         RowAt("1", "20240306 09:00:00", "00:30:00", "10");
 
 }  // namespace
 

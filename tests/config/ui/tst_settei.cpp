@@ -18,6 +18,7 @@
 #include "common/Sjis.h"
 #include "config/ui/LW_Settei_Unit.h"
 #include "support/AsNobody.h"
+#include "support/LogRows.h"
 #include "support/ui/StoreReads.h"
 #include "support/ui/UiFixture.h"
 #include "widgets/Fonts.h"
@@ -29,6 +30,7 @@ using lw::test::kExecute;
 using lw::test::kWindowConfig;
 using lw::test::ReadInt;
 using lw::test::ReadStr;
+using lw::test::RowAt;
 using lw::test::UiFixture;
 
 namespace {
@@ -183,12 +185,6 @@ QLineEdit* EditNamed(TLW_Settei& d, const QString& name) {
   auto* edit = d.findChild<QLineEdit*>(name);
   if (edit == nullptr) qFatal("no edit %s", qPrintable(name));
   return edit;
-}
-
-std::string Row(const char* start, const char* tuusin, const char* dosuu, const char* mark) {
-  // "1","yyyymmdd hh:mm:ss","...","hh:mm:ss","n","mark" in CP932
-  return std::string("\"1\",\"") + start + "\",\"" + start + "\",\"" + tuusin + "\",\"" + dosuu +
-         "\",\"" + FromUtf8(mark) + "\"\r\n";
 }
 
 }  // namespace
@@ -846,11 +842,11 @@ class TestSettei : public QObject {
     QFETCH(int, seconds);
     Env e;
     e.start();
-    e.f.writeLog(Row("20240303 10:00:00", "00:30:00", "10", "　") +
-                 Row("20240307 10:00:00", "01:00:00", "20", "　") +
-                 Row("20240308 00:10:00", "23:30:00", "30", "　") +
-                 Row("20240228 10:00:00", "02:00:00", "40", "　") +
-                 Row("20240405 10:00:00", "00:00:10", "1", "　"));
+    e.f.writeLog(RowAt("1", "20240303 10:00:00", "00:30:00", "10") +
+                 RowAt("1", "20240307 10:00:00", "01:00:00", "20") +
+                 RowAt("1", "20240308 00:10:00", "23:30:00", "30") +
+                 RowAt("1", "20240228 10:00:00", "02:00:00", "40") +
+                 RowAt("1", "20240405 10:00:00", "00:00:10", "1"));
     e.dlg->show();
     if (key != Qt::Key_unknown) QTest::keyClick(e.dlg->Cmb_Simebi, Qt::Key(key));
     ClickAll(*e.dlg, clicks);
@@ -878,7 +874,7 @@ class TestSettei : public QObject {
     if (missing)
       QVERIFY(QFile::remove(QString::fromStdString(e.f.dataFolder() + "/LW10.CSV")));
     else
-      e.f.writeLog(Row("20240307 10:00:00", "01:00:00", "zz", "　"));
+      e.f.writeLog(RowAt("1", "20240307 10:00:00", "01:00:00", "zz"));
     e.dlg->show();
     e.f.messages.clear();
     Retype(e.dlg->Txt_Connect_Time, "33");
@@ -900,8 +896,8 @@ class TestSettei : public QObject {
   void save_namesRowsHiddenBehindACtrlZ() {
     Env e;
     e.start();
-    e.f.writeLog(Row("20240307 10:00:00", "01:00:00", "20", "　") + "\x1a" +
-                 Row("20240308 10:00:00", "01:00:00", "30", "　"));
+    e.f.writeLog(RowAt("1", "20240307 10:00:00", "01:00:00", "20") + "\x1a" +
+                 RowAt("1", "20240308 10:00:00", "01:00:00", "30"));
     e.dlg->show();
     e.f.messages.clear();
     Retype(e.dlg->Txt_Connect_Time, "33");

@@ -10,33 +10,23 @@
 #include <QtTest>
 #include <memory>
 
-#include "common/Sjis.h"
 #include "history/ui/DispModel.h"
 #include "history/ui/LW10_Disp_Unit.h"
+#include "support/LogRows.h"
 #include "support/ui/StoreReads.h"
 #include "support/ui/UiFixture.h"
 #include "widgets/Fonts.h"
 #include "widgets/RadioGroup.h"
 
 using namespace lw;
+using lw::test::Aggr;
+using lw::test::Conn;
 using lw::test::kWindowConfig;
+using lw::test::Line;
 using lw::test::ReadInt;
 using lw::test::UiFixture;
 
 namespace {
-
-// A log row in UTF-8 fields, as the log's CP932 line.
-std::string Line(const QStringList& fields) {
-  QString line;
-  for (const QString& f : fields) line += (line.isEmpty() ? "\"" : ",\"") + f + "\"";
-  return FromUtf8(line.toStdString()) + "\r\n";
-}
-std::string Conn(const QString& ymd, const QString& units, const QString& tuusin = "00:05:00") {
-  return Line({"1", ymd + " 10:00:00", ymd + " 10:05:00", tuusin, units, "　"});
-}
-std::string Aggr(const QString& ym, const QString& tuusin, const QString& units) {
-  return Line({"9", ym + "00 00:00:00", ym + "00 00:00:00", tuusin, units, "　"});
-}
 
 const std::string kFeb = Conn("20240229", "1");
 const std::string kMar5 = Conn("20240305", "3");

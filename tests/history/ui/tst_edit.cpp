@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "log/DataAccess.h"
+#include "support/LogRows.h"
 #include "support/RecordingMessageService.h"
 #include "support/ui/EditWindows.h"
 #include "support/ui/StoreReads.h"
@@ -14,17 +15,17 @@
 using namespace lw;
 using lw::test::EditWindows;
 using lw::test::kWindowConfig;
-using lw::test::LogLine;
+using lw::test::Line;
 using lw::test::ReadInt;
 
 namespace {
 
 const std::string kRow0 =
-    LogLine({"1", "20240301 21:03:15", "20240301 21:10:47", "00:07:32", "3", "　"});
+    Line({"1", "20240301 21:03:15", "20240301 21:10:47", "00:07:32", "3", "　"});
 const std::string kRow1 =
-    LogLine({"9", "20240200 00:00:00", "20240200 00:00:00", "10:00:00", "200", "超"});
+    Line({"9", "20240200 00:00:00", "20240200 00:00:00", "10:00:00", "200", "超"});
 const std::string kRow2 =
-    LogLine({"1", "20240302 08:00:00", "20240303 09:00:00", "01:00:00", "20", "①"});
+    Line({"1", "20240302 08:00:00", "20240303 09:00:00", "01:00:00", "20", "①"});
 const std::string kLog = kRow0 + kRow1 + kRow2;
 
 const QString kLine0 = QStringLiteral(
@@ -119,7 +120,7 @@ class TestEdit : public QObject {
         w.f.dataFolder(),
         {MakeDateTime(2024, 3, 10, 14, 0, 0), MakeDateTime(2024, 3, 10, 14, 5, 0), "2"}, boxes));
     const std::string logged =
-        LogLine({"1", "20240310 14:00:00", "20240310 14:05:00", "00:05:00", "2", "　"});
+        Line({"1", "20240310 14:00:00", "20240310 14:05:00", "00:05:00", "2", "　"});
     QCOMPARE(w.f.readLog(), kLog + logged);
     w.f.messages.clear();
     QTest::mouseClick(w.edit->Cmd_Touroku, Qt::LeftButton);

@@ -7,20 +7,21 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "support/LogRows.h"
 #include "support/ui/EditWindows.h"
 #include "widgets/Fonts.h"
 
 using namespace lw;
 using lw::test::EditWindows;
-using lw::test::LogLine;
+using lw::test::Line;
 
 namespace {
 
 const std::string kLog =
-    LogLine({"1", "20240301 21:03:15", "20240301 21:10:47", "00:07:32", "3", "　"}) +
-    LogLine({"9", "20240200 00:00:00", "20240200 00:00:00", "10:00:00", "200", "超"}) +
-    LogLine({"1", "20240302 08:00:00", "20240303 09:00:00", "01:00:00", "20", "①"}) +
-    LogLine({"x", "20240304 10:00:00", "20240304 10:05:00", "00:05:00", "2", "　"});
+    Line({"1", "20240301 21:03:15", "20240301 21:10:47", "00:07:32", "3", "　"}) +
+    Line({"9", "20240200 00:00:00", "20240200 00:00:00", "10:00:00", "200", "超"}) +
+    Line({"1", "20240302 08:00:00", "20240303 09:00:00", "01:00:00", "20", "①"}) +
+    Line({"x", "20240304 10:00:00", "20240304 10:05:00", "00:05:00", "2", "　"});
 
 const QString kDigits = QStringLiteral("半角の数字しか入力できません");
 const QString kDate =
@@ -193,8 +194,8 @@ class TestUpdate : public QObject {
     QTest::mouseClick(w.edit->Cmd_Touroku, Qt::LeftButton);
     QCOMPARE(w.f.readLog(),
              kLog.substr(0, kLog.find("\"1\",\"20240302")) +
-                 LogLine({"1", "20240302 08:00:00", "20240302 09:00:00", "02:30:00", "40", "　"}) +
-                 LogLine({"x", "20240304 10:00:00", "20240304 10:05:00", "00:05:00", "2", "　"}));
+                 Line({"1", "20240302 08:00:00", "20240302 09:00:00", "02:30:00", "40", "　"}) +
+                 Line({"x", "20240304 10:00:00", "20240304 10:05:00", "00:05:00", "2", "　"}));
     QVERIFY(w.f.messages.messages().empty());
   }
 

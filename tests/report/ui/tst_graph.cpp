@@ -6,24 +6,21 @@
 #include <QtTest>
 
 #include "report/ui/LW_Graph_Unit.h"
+#include "support/LogRows.h"
 #include "support/ui/UiFixture.h"
 #include "widgets/Fonts.h"
 
 using namespace lw;
+using lw::test::RowAt;
 using lw::test::UiFixture;
 
 namespace {
 
-std::string Row(const char* kind, const char* start, const char* tuusin, const char* units) {
-  return std::string("\"") + kind + "\",\"" + start + "\",\"" + start + "\",\"" + tuusin + "\",\"" +
-         units + "\",\"\x81\x40\"\r\n";
-}
-
 // The fixture's clock stands at 2024-03-10 14:00; closing day 5.
-const std::string kLog = Row("1", "20240110 10:00:00", "01:00:00", "30") +
-                         Row("9", "20240200 00:00:00", "02:00:00", "50") +
-                         Row("1", "20240306 09:00:00", "00:30:00", "10") +
-                         Row("1", "20240309 22:00:00", "00:10:00", "2");
+const std::string kLog = RowAt("1", "20240110 10:00:00", "01:00:00", "30") +
+                         RowAt("9", "20240200 00:00:00", "02:00:00", "50") +
+                         RowAt("1", "20240306 09:00:00", "00:30:00", "10") +
+                         RowAt("1", "20240309 22:00:00", "00:10:00", "2");
 
 }  // namespace
 
@@ -103,7 +100,7 @@ class TestGraph : public QObject {
     QCOMPARE(graph.Set_Dosuu->at(23), 12.0);
 
     // A connection is logged and the close sets the period: the chart reads again.
-    f.writeLog(kLog + Row("1", "20240310 13:00:00", "00:20:00", "7"));
+    f.writeLog(kLog + RowAt("1", "20240310 13:00:00", "00:20:00", "7"));
     f.period.Set_Kakin_Kikan(f.clock, f.config().settei().Simebi);
     QTRY_COMPARE(graph.Set_Dosuu->at(23), 19.0);
 
@@ -126,7 +123,7 @@ class TestGraph : public QObject {
 
   void anUnreadableLog_isReportedAndDrawsNothing() {
     UiFixture f;
-    f.writeLog(kLog + Row("1", "2024031x 10:00:00", "00:10:00", "1"));
+    f.writeLog(kLog + RowAt("1", "2024031x 10:00:00", "00:10:00", "1"));
     TLW_Graph graph(f.context());
     graph.Open();
     QTRY_COMPARE(f.messages.messages().size(), std::size_t(1));

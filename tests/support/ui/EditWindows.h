@@ -8,24 +8,15 @@
 #include <QListView>
 #include <QStringList>
 #include <QTest>
-#include <initializer_list>
 #include <memory>
 #include <string>
 
-#include "common/Sjis.h"
 #include "history/ui/LW10_Edit_Unit.h"
 #include "history/ui/LW10_Update_Unit.h"
 #include "shell/ProgramWindows.h"
 #include "support/ui/UiFixture.h"
 
 namespace lw::test {
-
-// One log line in the log's row form from UTF-8 fields.
-inline std::string LogLine(std::initializer_list<const char*> fields) {
-  std::string line;
-  for (const char* f : fields) line += (line.empty() ? "\"" : ",\"") + FromUtf8(f) + "\"";
-  return line + "\r\n";
-}
 
 struct EditWindows {
   UiFixture f;
