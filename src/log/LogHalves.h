@@ -58,7 +58,9 @@ template <class Make>
 auto SumLogRows(const LogFile& log, Make make, std::uint64_t twoThreadsFrom = kTwoThreadsFrom,
                 ThreadStart start = StartThread) -> LogSum<decltype(make())> {
   using Sum = decltype(make());
-  struct Part {
+  // Each half on a cache line of its own: the two threads write their part
+  // at every row, and sharing a line would slow both by half again.
+  struct alignas(64) Part {
     Sum sum;
     LogEnd end;
     std::int64_t rows = 0;  // rows visited, added or not
