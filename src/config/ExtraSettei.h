@@ -5,7 +5,7 @@
 //
 //   Extra_Settei& e = store.extra();   // the defaults until a load finds the key
 //   e.Link_Interface = "ppp0";
-//   store.ExtraSetteiSave();         // one transaction, as every save
+//   store.ExtraSetteiSave();           // one transaction, as every save
 
 #include <string>
 
