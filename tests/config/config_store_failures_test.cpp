@@ -336,6 +336,9 @@ TEST(StoreOnRealMachines, TwoSavesAtOnceNeverMix) {
   constexpr int kSaves = 40;
   std::atomic<bool> mixed{false};
   std::atomic<int> saving{2};
+  // A loaded machine may run both copies to the end before the loader gets a
+  // turn; after its first save each copy waits until a load has seen one.
+  std::atomic<bool> seen{false};
   const auto values = [](const Kyoutuu_Settei& k) {
     return std::vector<std::int32_t>{k.Connect_Time, k.Disconnect_Time, k.Yen10_Time, k.Simebi,
                                      k.II_Plan,      k.Total_Time,      k.Total_Dosuu};
@@ -359,6 +362,7 @@ TEST(StoreOnRealMachines, TwoSavesAtOnceNeverMix) {
       k.Sound_FileName = std::to_string(n);
       k.Exe_Version = "1.4";
       s.Settei_Save();
+      while (i == 0 && !seen) std::this_thread::yield();
     }
     --saving;
   };
@@ -373,6 +377,7 @@ TEST(StoreOnRealMachines, TwoSavesAtOnceNeverMix) {
     while (saving > 0) {
       if (s.Settei_Load() && s.settei().Connect_Time >= 1000) {
         ++loads;
+        seen = true;
         if (!consistent(s.settei())) mixed = true;
       }
     }
