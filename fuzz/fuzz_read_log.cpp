@@ -3,7 +3,11 @@
 // the same end at a byte 26. The period totals read as two halves on two
 // threads (a threshold of one byte, over a file in memory) must give exactly
 // what a read in order gives: the same sums and notice, or the same error.
-// Row accessors may only throw AppError.
+// The hash kept by the reading pass is that of the bytes before the first
+// byte 26, which the read reports where it stands. A row appended as every
+// append writes it, after any bytes, is seen as an append: what a rewrite
+// keeps from the log as read ends in exactly that row, and is that row when
+// nothing stood behind a Ctrl-Z. Row accessors may only throw AppError.
 //
 // Input: the first byte chooses the block size, the rest is the file.
 
@@ -22,7 +26,10 @@
 #include "ReferenceRule.h"
 #include "common/AppError.h"
 #include "log/LogFile.h"
+#include "log/LogHash.h"
 #include "log/LogReader.h"
+#include "log/LogRewrite.h"
+#include "log/MRV_CSV.h"
 #include "log/PeriodTotal.h"
 
 namespace {
@@ -33,11 +40,13 @@ struct Read {
   std::vector<ReferenceLine> lines;
   std::vector<std::vector<std::string>> fields;
   lw::LogEnd end;
+  std::uint64_t hash = 0;
 };
 
 Read ReadInBlocks(std::string_view file, std::size_t block, lw::LogPass pass) {
   Read read;
   std::size_t at = 0;
+  lw::LogHash hash;
   read.end = lw::ReadLogBlocks(
       [&](char* dest, std::size_t max) {
         const std::size_t n = std::min({max, block, file.size() - at});
@@ -54,7 +63,8 @@ Read ReadInBlocks(std::string_view file, std::size_t block, lw::LogPass pass) {
         } catch (const lw::AppError&) {
         }
       },
-      block, pass);
+      block, pass, &hash);
+  read.hash = hash.Digest();
   return read;
 }
 
@@ -94,6 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (read.end.ctrlZ != rows.ctrlZ || read.end.rowsAfter != rows.rowsAfter) std::abort();
   if (rows.ctrlZ && read.end.ctrlZLine != rows.ctrlZLine) std::abort();
+  const std::size_t firstZ = file.find('\x1a');
+  if (rows.ctrlZ && read.end.ctrlZAt != firstZ) std::abort();
+  if (read.hash != lw::LogHash::Of(file.substr(0, rows.ctrlZ ? firstZ : file.size()))) std::abort();
 
   const lw::fuzz::ReferenceRead lines = lw::fuzz::ReferenceLines(file, false);
   const Read unsplit = ReadInBlocks(file, block, lw::LogPass::Lines);
@@ -105,5 +118,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const lw::LogFile log(MemoryFile(file));
     if (Totals(log, 1) != Totals(log, UINT64_MAX)) std::abort();
   }
+
+  const std::string& path = MemoryFile(file);
+  const lw::LogSnapshot seen = lw::LogFile(path).Snapshot();
+  lw::TMRV_CSV csv;
+  lw::PrepareLogWriter(csv);
+  csv.OpenAppend(path);
+  if (csv.ErrorDetect) std::abort();
+  for (int i = 1; i <= 6; ++i) csv.Item[i] = "x";
+  csv.WriteLine();
+  csv.Close();
+  const std::string row = csv.text + "\r\n";
+  const lw::LogFile now(path);
+  const std::optional<std::uint64_t> from = lw::AppendedSince(now, seen);
+  if (!from) std::abort();
+  std::string kept;
+  now.ReadBytes(*from, now.size(), [&](std::string_view bytes) { kept += bytes; });
+  if (!kept.ends_with(row) || (!seen.end.rowsAfter && kept != row)) std::abort();
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "config/ConfigStartup.h"
 
+#include "log/LogLock.h"
+
 namespace lw {
 namespace {
 
@@ -13,6 +15,8 @@ Startup_Result InUse(ConfigStore& config) {
 }  // namespace
 
 Startup_Result Config_Startup(ConfigStore& config) {
+  // What a rewrite killed in an earlier run left beside the log.
+  RemoveStaleLogFiles(config.Data_Folder());
   config.Reg_Base().clear();
   switch (config.Open_Store()) {
     case StoreState::Refused:

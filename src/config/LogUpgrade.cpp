@@ -14,6 +14,7 @@
 #include "common/FileIo.h"
 #include "log/DataAccess.h"
 #include "log/LogFile.h"
+#include "log/LogLock.h"
 #include "log/LogReader.h"
 
 namespace lw {
@@ -160,11 +161,15 @@ bool UpgradeLogFile(const std::string& folder, MessageService& messages,
     step("temp-written");
     KeepOldLog(source, iko, mode);
     step("backup-kept");
-    if (!source.StillInPlace()) {
-      throw AppError(csv + "ファイルが変換の間に他で変更されたため、変換を取りやめました。");
+    {
+      // No row may reach the old file between this look and the rename.
+      const LogLock lock(folder);
+      if (!source.StillInPlace()) {
+        throw AppError(csv + "ファイルが変換の間に他で変更されたため、変換を取りやめました。");
+      }
+      if (::rename(temp.c_str(), csv.c_str()) != 0) Fail(csv, "置き換え", errno);
+      fresh.Keep();
     }
-    if (::rename(temp.c_str(), csv.c_str()) != 0) Fail(csv, "置き換え", errno);
-    fresh.Keep();
     step("renamed");
     // Not known to be on the disk yet: the next start finds the log converted
     // and only marks the version then.

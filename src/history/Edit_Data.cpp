@@ -50,7 +50,7 @@ void Edit_Data::Load(const LogFile& log) {
   const auto rowsGuess = static_cast<std::size_t>(log.size() / kBytesPerRowGuess + 16);
   fresh.ends_.reserve(rowsGuess * kEditEntries);
   fresh.state_.reserve(rowsGuess);
-  log.ReadRows([&](const LogRow& row) {
+  fresh.snapshot_ = log.ReadSeen([&](const LogRow& row) {
     const std::size_t fields = std::min<std::size_t>(row.size(), kEditEntries);
     for (std::size_t k = 0; k < kEditEntries; ++k) {
       if (k < fields) fresh.bytes_.append(row[k]);
@@ -60,7 +60,6 @@ void Edit_Data::Load(const LogFile& log) {
     fresh.state_.push_back(
         static_cast<std::uint8_t>(aggregate ? Edit_Mark::Syuuyaku : Edit_Mark::Log));
   });
-  fresh.snapshot_ = log.Snapshot();
   Swap(fresh);
 }
 

@@ -2,6 +2,7 @@
 
 #include "log/DataAccess.h"
 #include "log/LogFile.h"
+#include "log/LogHalves.h"
 #include "log/LogRewrite.h"
 
 namespace lw {
@@ -15,6 +16,13 @@ std::string Edit_Replaced_Message(const std::string& folder) {
 void Edit_List::Load_List() {
   Clear();
   data_.Load(LogFile(LogPath(folder_)));
+}
+
+std::string Edit_List::Hidden_Rows_Notice() const {
+  const LogEnd& end = data_.snapshot().end;
+  if (!end.rowsAfter) return {};
+  return HiddenRowsNotice(LogPath(folder_), end.ctrlZLine, "一覧") +
+         "\r\n登録(更新)ではそれらの行を一覧の行の後にそのまま残します。";
 }
 
 void Edit_List::Clear() {
@@ -65,12 +73,13 @@ Touroku_Result Edit_List::Cmd_TourokuClick(MessageService& messages) {
 
 Touroku_Result Edit_List::Write_Back(MessageService& messages) {
   const LogFile now(LogPath(folder_));
-  if (!AppendedSince(now, data_.snapshot())) {
+  const std::optional<std::uint64_t> keepFrom = AppendedSince(now, data_.snapshot());
+  if (!keepFrom) {
     messages.ShowMessage(Edit_Replaced_Message(folder_));
     return Touroku_Result::Replaced;
   }
   const bool written = Log_Rewrite(
-      folder_, now, data_.snapshot(),
+      folder_, now, *keepFrom,
       [&](TMRV_CSV& out) {
         for (std::size_t row = 0; row < data_.size(); ++row) {
           if (!data_.Keep(row)) continue;

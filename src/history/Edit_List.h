@@ -51,6 +51,9 @@ class Edit_List {
   void Load_List();
   // The window was closed: the list and its unwritten marks go.
   void Clear();
+  // "" or, when rows stand behind a Ctrl-Z that ended the list, the words
+  // that say so (登録(更新) keeps them as they are, behind the listed rows).
+  std::string Hidden_Rows_Notice() const;
 
   // A line became the selected one.
   void Lst_DataClick();

@@ -36,14 +36,13 @@ Disp_Fill Fill_Grid(const std::string& logPath, const Disp_Choice& choice, int d
   fill.choice = choice;
   grid.Reset(0);
   const LogFile log(logPath);
-  fill.snapshot = log.Snapshot();
   if (choice.selection == kZenbu) {
-    log.ReadRows([&](const LogRow& row) {
+    fill.snapshot = log.ReadSeen([&](const LogRow& row) {
       Add_Grid_Row(row, dispMode, grid, fill.added);
       if (row.Field(1) != "9") AddToSums(row, fill.sums);
     });
   } else {
-    log.ReadRows([&](const LogRow& row) {
+    fill.snapshot = log.ReadSeen([&](const LogRow& row) {
       if (In_Kikan(row.StartYmd(), choice.startYmd, choice.endYmd) != 1) return;
       if (row.Field(1) != "1") return;
       Add_Grid_Row(row, dispMode, grid, fill.added);

@@ -10,6 +10,7 @@
 
 #include "common/AppError.h"
 #include "common/ErrnoText.h"
+#include "log/LogHash.h"
 
 namespace lw {
 namespace {
@@ -56,7 +57,8 @@ bool LogFile::ReadRows(std::uint64_t begin, std::uint64_t end, LogVisitor visit)
   return Read(begin, end, visit).ctrlZ;
 }
 
-LogEnd LogFile::Read(std::uint64_t begin, std::uint64_t end, LogVisitor visit, LogPass pass) const {
+LogEnd LogFile::Read(std::uint64_t begin, std::uint64_t end, LogVisitor visit, LogPass pass,
+                     LogHash* hash) const {
   std::uint64_t at = begin;
   auto readBlock = [&](char* dest, std::size_t max) -> std::size_t {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(max, end - at));
@@ -66,7 +68,7 @@ LogEnd LogFile::Read(std::uint64_t begin, std::uint64_t end, LogVisitor visit, L
   };
   // A small log needs no block of full size.
   const auto block = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, end - begin + 1));
-  return ReadLogBlocks(readBlock, path_, visit, block, pass);
+  return ReadLogBlocks(readBlock, path_, visit, block, pass, hash);
 }
 
 void LogFile::ReadBytes(std::uint64_t begin, std::uint64_t end,
@@ -97,22 +99,37 @@ std::uint64_t LogFile::NextLineStart(std::uint64_t offset) const {
   return size_;
 }
 
-LogSnapshot LogFile::Snapshot() const {
-  LogSnapshot snap{device_, inode_, size_, {}};
-  const std::uint64_t from = size_ > kTailBytes ? size_ - kTailBytes : 0;
-  snap.tail.resize(static_cast<std::size_t>(size_ - from));
+LogSnapshot LogFile::ReadSeen(LogVisitor visit) const {
+  LogHash hash;
+  LogSnapshot snap{device_, inode_, size_, 0, 0, {}, {}};
+  snap.end = Read(0, size_, visit, LogPass::Rows, &hash);
+  snap.read = snap.end.ctrlZ ? snap.end.ctrlZAt : size_;
+  snap.hash = hash.Digest();
+  const std::uint64_t from = snap.read > kTailBytes ? snap.read - kTailBytes : 0;
+  snap.tail.resize(static_cast<std::size_t>(snap.read - from));
   snap.tail.resize(ReadAt(snap.tail.data(), snap.tail.size(), from));
   return snap;
 }
 
+LogSnapshot LogFile::Snapshot() const {
+  return ReadSeen([](const LogRow&) {});
+}
+
 LogChange LogFile::Since(const LogSnapshot& earlier) const {
-  if (device_ != earlier.device || inode_ != earlier.inode || size_ < earlier.size) {
+  if (device_ != earlier.device || inode_ != earlier.inode || size_ < earlier.read) {
     return LogChange::Replaced;
   }
-  std::string tail(earlier.tail.size(), '\0');
-  tail.resize(ReadAt(tail.data(), tail.size(), earlier.size - earlier.tail.size()));
-  if (tail != earlier.tail) return LogChange::Replaced;
-  return size_ == earlier.size ? LogChange::Same : LogChange::Appended;
+  LogHash hash;
+  ReadBytes(0, earlier.read, [&](std::string_view bytes) { hash.Add(bytes); });
+  if (hash.bytes() != earlier.read || hash.Digest() != earlier.hash) return LogChange::Replaced;
+  if (size_ == earlier.size && earlier.read == earlier.size) return LogChange::Same;
+  // After a Ctrl-Z: unchanged when the bytes from it on are too.
+  if (size_ == earlier.size) {
+    std::string mark;
+    ReadBytes(earlier.read, earlier.read + 1, [&](std::string_view bytes) { mark += bytes; });
+    if (mark == "\x1a") return LogChange::Same;
+  }
+  return LogChange::Appended;
 }
 
 bool LogFile::StillInPlace() const {

@@ -4,8 +4,7 @@
 // their fill saw, and a rewrite later checks the log against it.
 //
 //   LogFile log(LogPath(folder));             // AppError when it cannot be opened
-//   log.ReadRows([&](const LogRow& row) {...});  // rows of [0, log.size())
-//   LogSnapshot seen = log.Snapshot();
+//   LogSnapshot seen = log.ReadSeen([&](const LogRow& row) {...});  // rows of [0, log.size())
 //   ...                                       // a connection is logged meanwhile
 //   LogFile now(LogPath(folder));
 //   now.Since(seen)  -> LogChange::Appended   // seen.size bytes are still the start
@@ -27,13 +26,19 @@ struct LogSnapshot {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint64_t size = 0;
-  std::string tail;  // the last bytes before size: an edit in place shows there
+  // What the reading loop read: [0, read), up to the first byte 26 or the
+  // whole file, and a hash of it, so that an edit anywhere in it shows.
+  std::uint64_t read = 0;
+  std::uint64_t hash = 0;
+  std::string tail;  // the last bytes before read
+  LogEnd end;        // how the data ended (a Ctrl-Z, its line, rows behind it)
 };
 
 enum class LogChange {
-  Same,      // the same file, the same size
-  Appended,  // the same file, grown: the snapshot's bytes are still its start
-  Replaced,  // another file under the name, or the old bytes changed
+  Same,      // the same file, the same size, the bytes read unchanged
+  Appended,  // the same file, grown (or its end after a Ctrl-Z replaced by
+             // an append): the bytes read are still its start
+  Replaced,  // another file under the name, or the bytes read changed
 };
 
 class LogFile {
@@ -57,7 +62,7 @@ class LogFile {
   // The same loop, telling how the data ended (a byte 26, its line, rows
   // after it); LogPass::Lines gives the lines unsplit, as the upgrade reads them.
   LogEnd Read(std::uint64_t begin, std::uint64_t end, LogVisitor visit,
-              LogPass pass = LogPass::Rows) const;
+              LogPass pass = LogPass::Rows, LogHash* hash = nullptr) const;
   // The bytes of [begin, end) as they are, in blocks.
   void ReadBytes(std::uint64_t begin, std::uint64_t end,
                  FunctionRef<void(std::string_view)> sink) const;
@@ -65,8 +70,13 @@ class LogFile {
   // end (CR LF, LF or a lone CR), or size().
   std::uint64_t NextLineStart(std::uint64_t offset) const;
 
+  // The rows of the whole file, and what a later rewrite checks the log
+  // against, kept by the same pass.
+  LogSnapshot ReadSeen(LogVisitor visit) const;
+  // The same without rows.
   LogSnapshot Snapshot() const;
-  // This file as opened, against what an earlier reader saw.
+  // This file as opened, against what an earlier reader saw (one pass over
+  // the bytes it read).
   LogChange Since(const LogSnapshot& earlier) const;
   // Whether the path still names this file, at the size it had when opened.
   bool StillInPlace() const;

@@ -47,8 +47,11 @@ struct LogSum {
 using ThreadStart = std::thread (*)(std::function<void()> work);
 inline std::thread StartThread(std::function<void()> work) { return std::thread(std::move(work)); }
 
-// The words for rows after a Ctrl-Z on that line.
+// The words for rows after a Ctrl-Z on that line, which are in no total (or,
+// with where, not in that).
 std::string HiddenRowsNotice(const LogFile& log, std::int64_t line);
+std::string HiddenRowsNotice(const std::string& path, std::int64_t line,
+                             const std::string& where = "集計");
 
 // make() gives an empty Sum; Sum has Add(const LogRow&) and Merge(Sum& later),
 // which adds the sum of rows that come after its own. twoThreadsFrom and

@@ -12,13 +12,12 @@ bool Log_Rewrite(const std::string& folder, const LogFile& source, const LogSnap
   // would lose its rows.
   const std::optional<std::uint64_t> appended = AppendedSince(source, loaded);
   if (!appended) throw std::logic_error("Log_Rewrite: the log is no longer the one the list read");
-  return RewriteLog(
-      folder, kUpdFileName, source,
-      [&](TMRV_CSV& out) {
-        writeKept(out);
-        CopyTail(source, *appended, out);
-      },
-      messages);
+  return Log_Rewrite(folder, source, *appended, writeKept, messages);
+}
+
+bool Log_Rewrite(const std::string& folder, const LogFile& source, std::uint64_t keepFrom,
+                 FunctionRef<void(TMRV_CSV&)> writeKept, MessageService& messages) {
+  return RewriteLog(folder, kUpdFileName, source, keepFrom, writeKept, messages);
 }
 
 }  // namespace lw

@@ -9,6 +9,7 @@
 
 #include "common/AppError.h"
 #include "common/Sjis.h"
+#include "log/LogHash.h"
 
 namespace lw {
 namespace {
@@ -237,6 +238,7 @@ class LogScanner {
     if (p == end) return end;  // also keeps a null empty span from memchr
     if (pass_ == LogPass::Rows) {
       if (char* z = static_cast<char*>(std::memchr(p, 26, static_cast<std::size_t>(end - p)))) {
+        zAt_ = static_cast<std::uint64_t>(z - p);
         LookPast(z + 1, end);
         end = z;
         last = true;
@@ -267,7 +269,7 @@ class LogScanner {
       visit_(row_);
       p = lineEnd;
     }
-    if (stopped_) end_ = {true, line_, end_.rowsAfter};
+    if (stopped_) end_ = {true, line_, end_.rowsAfter, 0};
     return end;
   }
 
@@ -278,6 +280,8 @@ class LogScanner {
   }
 
   bool stopped() const { return stopped_; }
+  // Where the byte 26 stood in the block it was found in.
+  std::uint64_t zAt() const { return zAt_; }
   const LogEnd& end() const { return end_; }
 
  private:
@@ -287,14 +291,16 @@ class LogScanner {
   LogPass pass_;
   std::int64_t line_ = 1;
   bool stopped_ = false;
+  std::uint64_t zAt_ = 0;
   LogEnd end_;
 };
 
 LogEnd ReadLogBlocks(LogSource read, const std::string& name, LogVisitor visit,
-                     std::size_t blockSize, LogPass pass) {
+                     std::size_t blockSize, LogPass pass, LogHash* hash) {
   std::size_t capacity = blockSize < 2 ? 2 : blockSize;  // room for a held CR and one more byte
   std::unique_ptr<char[]> buffer(new char[capacity]);
-  std::size_t held = 0;  // bytes of an unfinished line kept at the front
+  std::size_t held = 0;    // bytes of an unfinished line kept at the front
+  std::uint64_t base = 0;  // the offset of the buffer's first byte
   LogScanner scanner(name, visit, pass);
   for (;;) {
     if (held == capacity) {  // one line longer than the buffer: grow for it
@@ -307,17 +313,27 @@ LogEnd ReadLogBlocks(LogSource read, const std::string& name, LogVisitor visit,
     const bool last = n == 0;
     char* begin = buffer.get();
     char* end = begin + held + n;
+    if (hash != nullptr) {  // before the split rewrites bytes in place
+      const char* fresh = begin + held;
+      const void* z = pass == LogPass::Rows ? std::memchr(fresh, 26, n) : nullptr;
+      hash->Add(std::string_view(
+          fresh, z != nullptr ? static_cast<std::size_t>(static_cast<const char*>(z) - fresh) : n));
+    }
     char* rest = scanner.Feed(begin, end, last);
     if (scanner.stopped()) {
-      while (!scanner.end().rowsAfter) {
+      LogEnd result = scanner.end();
+      result.ctrlZAt = base + scanner.zAt();
+      while (!result.rowsAfter) {
         const std::size_t more = read(begin, capacity);
         if (more == 0) break;
         scanner.LookPast(begin, begin + more);
+        result.rowsAfter = scanner.end().rowsAfter;
       }
-      return scanner.end();
+      return result;
     }
     if (last) return {};
     held = static_cast<std::size_t>(end - rest);
+    base += static_cast<std::uint64_t>(rest - begin);
     std::memmove(begin, rest, held);
   }
 }

@@ -158,15 +158,20 @@ struct LogEnd {
   bool ctrlZ = false;          // a byte 26 ended the data
   std::int64_t ctrlZLine = 0;  // the line it stands on
   bool rowsAfter = false;      // bytes other than 0-32 and 26 follow it: rows nobody reads
+  std::uint64_t ctrlZAt = 0;   // its offset from the start of the read
 };
+
+class LogHash;
 
 // The loop over any source: read(dest, max) fills up to max bytes and returns
 // how many, 0 at the end (errors are the source's to throw). name stands for
 // the file in messages. After a byte 26 the source is read on only as far as
-// it takes to see whether rows follow.
+// it takes to see whether rows follow. With hash, the bytes the loop reads
+// (up to the first byte 26 in the Rows pass) are added to it as they come.
 using LogSource = FunctionRef<std::size_t(char* dest, std::size_t max)>;
 LogEnd ReadLogBlocks(LogSource read, const std::string& name, LogVisitor visit,
-                     std::size_t blockSize = std::size_t{1} << 20, LogPass pass = LogPass::Rows);
+                     std::size_t blockSize = std::size_t{1} << 20, LogPass pass = LogPass::Rows,
+                     LogHash* hash = nullptr);
 
 // The one splitter: fields of [begin, end) by the rule of SplitCsvLine, as
 // views into the same bytes, which it may rewrite to unescape doubled quotes.

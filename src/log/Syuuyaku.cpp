@@ -1,7 +1,6 @@
 #include "log/Syuuyaku.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "log/DataAccess.h"
 #include "log/KakinKikan.h"
@@ -25,19 +24,6 @@ void WriteAggregate(const Syuuyaku_Input& input, TMRV_CSV& out) {
   out.WriteLine();
 }
 
-// Where the first byte 26 stands before end: the reading loop stopped there.
-std::uint64_t EndMarkAt(const LogFile& source, std::uint64_t end) {
-  std::uint64_t at = 0;
-  std::uint64_t found = end;
-  source.ReadBytes(0, end, [&](std::string_view bytes) {
-    const void* mark = found == end ? std::memchr(bytes.data(), 26, bytes.size()) : nullptr;
-    if (mark != nullptr)
-      found = at + static_cast<std::uint64_t>(static_cast<const char*>(mark) - bytes.data());
-    at += bytes.size();
-  });
-  return found;
-}
-
 }  // namespace
 
 std::string_view TrimCell(std::string_view cell) {
@@ -56,14 +42,15 @@ bool Log_Syuuyaku(const std::string& folder, const Syuuyaku_Input& input, const 
                          "クリアーと実行で表示し直してから、もう一度集約して下さい。");
     return false;
   }
+  // Rows logged since the fill, and what stood behind an end mark, are kept
+  // as they are after the rewritten rows.
   return RewriteLog(
-      folder, kSyuuyakuBackupName, source,
+      folder, kSyuuyakuBackupName, source, *appended,
       [&](TMRV_CSV& out) {
         bool due = false;
         bool written = false;
-        bool stopped = false;
         if (input.selection == kZenbuSelection) {
-          stopped = source.ReadRows(0, fill.size, [&](const LogRow& row) {
+          source.ReadRows(0, fill.read, [&](const LogRow& row) {
             if (row.Field(1) == "9") {
               CopyRow(row, out);
             } else {
@@ -71,7 +58,7 @@ bool Log_Syuuyaku(const std::string& folder, const Syuuyaku_Input& input, const 
             }
           });
         } else {
-          stopped = source.ReadRows(0, fill.size, [&](const LogRow& row) {
+          source.ReadRows(0, fill.read, [&](const LogRow& row) {
             if (In_Kikan(row.StartYmd(), input.startYmd, input.endYmd) == 1 &&
                 row.Field(1) == "1") {
               due = true;
@@ -85,13 +72,6 @@ bool Log_Syuuyaku(const std::string& folder, const Syuuyaku_Input& input, const 
           });
         }
         if (due && !written) WriteAggregate(input, out);
-        // What an end mark hid from the fill stays behind it, and rows logged
-        // since the fill follow unchanged.
-        if (stopped) {
-          source.ReadBytes(EndMarkAt(source, fill.size), fill.size,
-                           [&](std::string_view bytes) { out.WriteRaw(bytes); });
-        }
-        CopyTail(source, *appended, out);
       },
       messages);
 }

@@ -277,6 +277,51 @@ TEST_F(EditListTest, ALogEditedInPlaceCountsAsRewritten) {
   EXPECT_EQ(ReadFile(logPath()), kConnection + kLong);
 }
 
+// The list stops at a Ctrl-Z, as every reader does; what stands behind it is
+// kept as it is behind the written rows, and the list says so when loaded.
+TEST_F(EditListTest, RowsBehindACtrlZStayBehindTheWrittenRows) {
+  Load(kConnection + kAggregate + "\x1a\r\n" + kLong + kOtherKind);
+  ASSERT_EQ(list.data().size(), 2u);
+  EXPECT_EQ(list.Hidden_Rows_Notice(),
+            logPath() +
+                " の 3 行目にファイルの終わりを示す文字（Ctrl-Z）があり、それより後の行は一覧に"
+                "含まれていません。\r\n登録(更新)ではそれらの行を一覧の行の後にそのまま残します。");
+  list.Cmd_SakujyoClick(0);
+  EXPECT_EQ(Touroku(), Touroku_Result::Written);
+  EXPECT_EQ(ReadFile(logPath()), kAggregate + "\x1a\r\n" + kLong + kOtherKind);
+  EXPECT_EQ(ReadFile(updPath()), kConnection + kAggregate + "\x1a\r\n" + kLong + kOtherKind);
+}
+
+// A log ending in Ctrl-Z, then a connection closed while the list is open:
+// the append replaced the Ctrl-Z by its row, which is an append, not a
+// rewrite elsewhere.
+TEST_F(EditListTest, AnAppendThatRemovedATrailingCtrlZIsAnAppend) {
+  Load(kConnection + kAggregate + "\x1a");
+  EXPECT_EQ(list.Hidden_Rows_Notice(), "");
+  list.Cmd_SakujyoClick(0);
+  ASSERT_TRUE(Log_Append(
+      dir.path(), {MakeDateTime(2024, 3, 5, 9, 0, 0), MakeDateTime(2024, 3, 5, 9, 4, 10), "2"},
+      messages));
+  EXPECT_EQ(Touroku(), Touroku_Result::Written);
+  EXPECT_EQ(ReadFile(logPath()),
+            kAggregate +
+                test::Line({"1", "20240305 09:00:00", "20240305 09:04:10", "00:04:10", "2", "　"}));
+  EXPECT_TRUE(messages.messages().empty());
+}
+
+// The same size, other bytes, anywhere in what the list read: not the log
+// the list shows, so not written over.
+TEST_F(EditListTest, AnEditInPlaceAnywhereCountsAsRewritten) {
+  const std::string other =
+      test::Line({"1", "20240301 21:03:15", "20240301 21:10:47", "00:07:32", "4", "　"});
+  ASSERT_EQ(other.size(), kConnection.size());
+  Load(kConnection + kAggregate + kLong + kOtherKind + kLong);
+  list.Cmd_SakujyoClick(1);
+  WriteFile(logPath(), other + kAggregate + kLong + kOtherKind + kLong);
+  EXPECT_EQ(Touroku(), Touroku_Result::Replaced);
+  EXPECT_EQ(ReadFile(logPath()), other + kAggregate + kLong + kOtherKind + kLong);
+}
+
 TEST_F(EditListTest, AMissingLogEndsTheActionAndKeepsTheMarks) {
   Load(kConnection + kAggregate);
   list.Cmd_SakujyoClick(1);

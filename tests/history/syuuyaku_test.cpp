@@ -45,11 +45,12 @@ bool FillThenAggregate(const std::string& folder, const Disp_Choice& choice,
   return Log_Syuuyaku(folder, input, fill.snapshot, messages);
 }
 
-// The names in the folder, sorted: no temporary file may stay behind.
+// The names in the folder, sorted: no temporary file may stay behind (the
+// writers' lock file, always empty, stays and is left out).
 std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
+    if (entry.path().filename() != "LW10.LCK") names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -177,6 +178,7 @@ TEST(LogSyuuyaku, ALogChangedOtherwiseSinceTheFillIsRefused) {
   const Case cases[] = {
       {"rewritten by another writer", atFill + kOut2, true},
       {"last row edited in place", kOut1 + kIn1 + Conn("20240320", "5"), false},
+      {"a row in the middle edited, the same size", kOut1 + Conn("20240302", "4") + kIn2, false},
       {"cut back", kOut1 + kIn1, false},
       {"last line continued", atFill.substr(0, atFill.size() - 2) + "x\r\n", false},
   };

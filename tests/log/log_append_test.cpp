@@ -2,6 +2,10 @@
 // that ends in Ctrl-Z, and a kill in the middle of writing.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -157,6 +161,50 @@ TEST(LogAppend, AKillLeavesTheOldBytesAndWholeRows) {
             << "trial " << trial << ": " << now.size() << " bytes";
       });
   EXPECT_GT(stats.killedMidway, 50);
+}
+
+// One copy's appends all fail (a size limit the log is already at) and are
+// rolled back, while another copy appends: a roll-back must never cut the
+// other copy's row.
+TEST(LogAppendTrials, AFailedAppendNeverCutsAnotherWritersRow) {
+  TempDir dir;
+  const std::string before = Rows(0, 50);
+  WriteFile(LogPath(dir.path()), before);
+  const std::string done = dir.File("done");
+  const pid_t failing = ::fork();
+  ASSERT_GE(failing, 0);
+  if (failing == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{before.size(), before.size()};
+    int failures = 0;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) == 0) {
+      RecordingMessageService messages;
+      for (int i = 0; i < 100000 && !test::Exists(done); ++i) {
+        try {
+          Log_Append(dir.path(), Connection(99), messages);
+        } catch (const AppError&) {
+          ++failures;
+        }
+      }
+    }
+    ::_exit(failures > 0 ? 0 : 1);
+  }
+  const pid_t appending = ::fork();
+  ASSERT_GE(appending, 0);
+  if (appending == 0) {
+    RecordingMessageService messages;
+    for (int i = 100; i < 200; ++i) Log_Append(dir.path(), Connection(i), messages);
+    WriteFile(done, "");
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(appending, &status, 0), appending);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(::waitpid(failing, &status, 0), failing);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the appends did not fail";
+  EXPECT_TRUE(ReadFile(LogPath(dir.path())) == before + Rows(100, 200))
+      << ReadFile(LogPath(dir.path())).size() << " bytes, expected "
+      << (before + Rows(100, 200)).size();
 }
 
 }  // namespace

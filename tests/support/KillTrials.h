@@ -22,4 +22,12 @@ KillTrialStats KillTrials(int trials, const std::function<void()>& prepare,
                           const std::function<void()>& operation,
                           const std::function<void(int trial)>& check);
 
+// Two writers at once: operation() in one child and other() in a second,
+// started at a moment spread over operation's run as the kill moments are.
+// check(trial) runs once both, and every process they forked, are gone.
+// Returns how many operations exited 0.
+int RaceTrials(int trials, const std::function<void()>& prepare,
+               const std::function<void(int trial)>& operation, const std::function<void()>& other,
+               const std::function<void(int trial)>& check);
+
 }  // namespace lw::test

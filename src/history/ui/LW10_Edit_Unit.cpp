@@ -113,7 +113,11 @@ void TLW10_Edit::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();
 }
 
-void TLW10_Edit::FormShow() { Load_List(); }
+void TLW10_Edit::FormShow() {
+  Load_List();
+  if (const std::string notice = list_.Hidden_Rows_Notice(); !notice.empty())
+    messages_.ShowMessage(notice);
+}
 
 void TLW10_Edit::closeEvent(QCloseEvent* event) {
   // Closed while the correction dialog is open (the program ends, or a window
