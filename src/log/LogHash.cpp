@@ -62,8 +62,8 @@ void LogHash::Add(std::string_view bytes) {
 }
 
 std::uint64_t LogHash::Digest() const {
-  std::uint64_t h = Rotl(lane_[0], 1) + Rotl(lane_[1], 7) + Rotl(lane_[2], 12) +
-                    Rotl(lane_[3], 18) + total_;
+  std::uint64_t h =
+      Rotl(lane_[0], 1) + Rotl(lane_[1], 7) + Rotl(lane_[2], 12) + Rotl(lane_[3], 18) + total_;
   std::uint64_t i = 0;
   for (; i + 8 <= pendingSize_; i += 8) h = Round(h, Load(pending_ + i));
   for (; i < pendingSize_; ++i) h = Rotl(h ^ (static_cast<unsigned char>(pending_[i]) * kMul1), 11);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -99,6 +100,24 @@ TEST_F(ConfigStoreTest, FirstStartWritesEveryDefaultAndAnEmptyLog) {
   struct stat st {};
   ASSERT_EQ(stat((data_ + "/LW10.CSV").c_str(), &st), 0);
   EXPECT_EQ(st.st_size, 0);
+}
+
+// A rewrite killed in an earlier run left its temporary log and staged
+// backup beside the log (up to the log's size each): the next start removes
+// them.
+TEST_F(ConfigStoreTest, AStartRemovesWhatAKilledRewriteLeft) {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(ended, &status, 0);
+  const std::string pid = std::to_string(ended);
+  std::ofstream(data_ + "/LW10.CSV") << "\"1\"\r\n";
+  for (const char* name : {"/LW10.CSV.new-", "/LW10.UPD.new-", "/LW10.OLD.new-"})
+    std::ofstream(data_ + name + pid) << "\"1\"\r\n";
+  EXPECT_TRUE(StartUp());
+  for (const char* name : {"/LW10.CSV.new-", "/LW10.UPD.new-", "/LW10.OLD.new-"})
+    EXPECT_FALSE(std::filesystem::exists(data_ + name + pid)) << name;
+  EXPECT_EQ(test::ReadFile(data_ + "/LW10.CSV"), "\"1\"\r\n");
 }
 
 TEST_F(ConfigStoreTest, RepairStoresTheAlarmFileOnlyWhereItExists) {

@@ -144,11 +144,23 @@ std::string After(Kind kind, const std::string& before) {
 
 std::string hookFolder;
 
+// Closes the descriptors on the lock file a forked process inherited: they
+// share the parent's lock, which a process of the program never forks with.
+void DropInheritedLock() {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+    if (!ec && target.ends_with(std::string("/") + kLockFileName))
+      ::close(std::stoi(entry.path().filename().string()));
+  }
+}
+
 // A second connection closed exactly while the backup is staged, under the
 // lock: from a process of its own, which the trial waits for.
 void AppendWhenStaged(const char* step) {
   if (std::string(step) != "backup-staged") return;
   if (::fork() == 0) {
+    DropInheritedLock();
     int code = 0;
     try {
       AppendLate(hookFolder, 30);
@@ -185,9 +197,9 @@ TEST_P(WritersTrials, AnAppendDuringARewriteIsKeptOnce) {
       [&](int trial) {
         const std::string now = ReadFile(LogPath(dir.path()));
         const bool hooked = trial % 4 == 1;
-        const bool kept = now == after + LateRow(0) ||
-                          (hooked && (now == after + LateRow(0) + LateRow(30) ||
-                                      now == after + LateRow(30) + LateRow(0)));
+        const bool kept =
+            now == after + LateRow(0) || (hooked && (now == after + LateRow(0) + LateRow(30) ||
+                                                     now == after + LateRow(30) + LateRow(0)));
         if (!kept) ++lost;
         EXPECT_TRUE(kept) << "trial " << trial << ": " << now.size() << " bytes, expected "
                           << (after + LateRow(0)).size();
