@@ -138,7 +138,9 @@ bool UpgradeLogFile(const std::string& folder, MessageService& messages,
                     const UpgradeStepHook& hook) {
   const std::string csv = LogPath(folder);
   const std::string iko = LogPath(folder, "LW10.IKO");
-  const std::string temp = LogPath(folder, "LW10.NEW");
+  // A log that is a link is converted where the file it names stands.
+  const LogTarget target = ResolveLog(folder);
+  const std::string temp = target.folder + "/LW10.NEW";
   const auto step = [&hook](const char* name) {
     if (hook) hook(name);
   };
@@ -167,13 +169,13 @@ bool UpgradeLogFile(const std::string& folder, MessageService& messages,
       if (!source.StillInPlace()) {
         throw AppError(csv + "ファイルが変換の間に他で変更されたため、変換を取りやめました。");
       }
-      if (::rename(temp.c_str(), csv.c_str()) != 0) Fail(csv, "置き換え", errno);
+      if (::rename(temp.c_str(), target.path.c_str()) != 0) Fail(csv, "置き換え", errno);
       fresh.Keep();
     }
     step("renamed");
     // Not known to be on the disk yet: the next start finds the log converted
     // and only marks the version then.
-    return SyncFolder(folder);
+    return SyncFolder(target.folder);
   } catch (const AppError& e) {
     messages.ShowMessage(e.what());
     return false;

@@ -27,7 +27,8 @@ std::string AddDayMarkField(std::string_view oldLog);
 using UpgradeStepHook = std::function<void(const char* step)>;
 
 // Converts folder/LW10.CSV where it has five-field lines: the new log goes to
-// LW10.NEW (a stale one is removed first) and is synced, the old log is kept
+// LW10.NEW (a stale one is removed first; beside the file LW10.CSV links to,
+// when it is a link, which stays) and is synced, the old log is kept
 // as LW10.IKO unless that file exists already (it then holds the log before
 // an earlier upgrade and stays), LW10.NEW is renamed over LW10.CSV and the
 // folder synced. LW10.CSV is at every moment the whole old or the whole new

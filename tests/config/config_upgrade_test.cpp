@@ -166,6 +166,21 @@ TEST_F(ConfigUpgradeTest, AnEarlierVersionsLogGainsTheDayMarkOnce) {
   EXPECT_TRUE(messages.messages().empty());
 }
 
+// LW10.CSV linking to a file in another folder: that file is converted where
+// it stands and the link stays.
+TEST_F(ConfigUpgradeTest, ALinkedLogIsConvertedWhereItStands) {
+  MakeOldConfiguration();
+  test::TempDir synced;
+  const std::string real = synced.File("log.csv");
+  WriteFile(real, kOldLog);
+  ASSERT_EQ(::symlink(real.c_str(), csv_.c_str()), 0);
+  ASSERT_TRUE(FirstLoad());
+  EXPECT_TRUE(std::filesystem::is_symlink(csv_));
+  EXPECT_EQ(ReadFile(real), kNewLog);
+  EXPECT_EQ(ReadFile(iko_), kOldLog);
+  EXPECT_FALSE(Exists(synced.File("LW10.NEW")));
+}
+
 TEST_F(ConfigUpgradeTest, WithoutALogOnlyTheConfigurationIsUpgraded) {
   MakeOldConfiguration();
   ASSERT_TRUE(FirstLoad());
