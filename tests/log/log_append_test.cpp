@@ -167,7 +167,9 @@ TEST(LogAppend, AKillLeavesTheOldBytesAndWholeRows) {
 // rolled back, while another copy appends: a roll-back must never cut the
 // other copy's row.
 TEST(LogAppendTrials, AFailedAppendNeverCutsAnotherWritersRow) {
-  TempDir dir;
+  // In memory where there is /dev/shm: without a disk's sync the two copies
+  // meet often.
+  TempDir dir{test::Exists("/dev/shm") ? "/dev/shm/lw_append" : "lw_append"};
   const std::string before = Rows(0, 50);
   WriteFile(LogPath(dir.path()), before);
   const std::string done = dir.File("done");
@@ -193,7 +195,7 @@ TEST(LogAppendTrials, AFailedAppendNeverCutsAnotherWritersRow) {
   ASSERT_GE(appending, 0);
   if (appending == 0) {
     RecordingMessageService messages;
-    for (int i = 100; i < 200; ++i) Log_Append(dir.path(), Connection(i), messages);
+    for (int i = 100; i < 1100; ++i) Log_Append(dir.path(), Connection(i), messages);
     WriteFile(done, "");
     ::_exit(0);
   }
@@ -202,9 +204,9 @@ TEST(LogAppendTrials, AFailedAppendNeverCutsAnotherWritersRow) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   ASSERT_EQ(::waitpid(failing, &status, 0), failing);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the appends did not fail";
-  EXPECT_TRUE(ReadFile(LogPath(dir.path())) == before + Rows(100, 200))
+  EXPECT_TRUE(ReadFile(LogPath(dir.path())) == before + Rows(100, 1100))
       << ReadFile(LogPath(dir.path())).size() << " bytes, expected "
-      << (before + Rows(100, 200)).size();
+      << (before + Rows(100, 1100)).size();
 }
 
 }  // namespace
