@@ -203,9 +203,8 @@ TEST_P(WritersTrials, AnAppendDuringARewriteIsKeptOnce) {
         if (!kept) ++lost;
         EXPECT_TRUE(kept) << "trial " << trial << ": " << now.size() << " bytes, expected "
                           << (after + LateRow(0)).size();
-        EXPECT_EQ(ReadFile(LogPath(dir.path(), BackupName(setup.kind))).substr(0, before.size()),
-                  before)
-            << "trial " << trial;
+        EXPECT_TRUE(ReadFile(LogPath(dir.path(), BackupName(setup.kind))).starts_with(before))
+            << "trial " << trial << ": the backup is not the log before";
         EXPECT_EQ(Strays(dir.path(), setup.kind), std::vector<std::string>{}) << "trial " << trial;
       });
   EXPECT_EQ(written, 200);
@@ -244,8 +243,8 @@ TEST_P(WritersTrials, AKillLeavesTheOldOrNewLogAndTheNextStartNoTemporaryFile) {
         EXPECT_TRUE(totals == totalsBefore || totals == totalsAfter) << "trial " << trial;
         if (now == after) {
           ++newOnes;
-          EXPECT_EQ(ReadFile(LogPath(dir.path(), BackupName(setup.kind))), before)
-              << "trial " << trial;
+          EXPECT_TRUE(ReadFile(LogPath(dir.path(), BackupName(setup.kind))) == before)
+              << "trial " << trial << ": the backup is not the log before";
         }
         RemoveStaleLogFiles(dir.path());  // what the next start does first
         EXPECT_EQ(Strays(dir.path(), setup.kind), std::vector<std::string>{}) << "trial " << trial;
