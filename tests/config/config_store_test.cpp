@@ -105,7 +105,7 @@ TEST_F(ConfigStoreTest, FirstStartWritesEveryDefaultAndAnEmptyLog) {
 // A rewrite killed in an earlier run left its temporary log and staged
 // backup beside the log (up to the log's size each): the next start removes
 // them.
-TEST_F(ConfigStoreTest, AStartRemovesWhatAKilledRewriteLeft) {
+TEST_F(ConfigStoreTest, AStartRemovesTheFilesOfARewriteThatNeverEnded) {
   const pid_t ended = ::fork();
   if (ended == 0) ::_exit(0);
   int status = 0;
