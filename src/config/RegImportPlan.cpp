@@ -99,7 +99,8 @@ Outcome TakeNumber(const RegValue& v, const Known& known, const std::string& lab
   if (known.boolean) number = number != 0 ? 1 : 0;
   const std::string refusal = StoredNumberRefusal(known.name, number);
   if (!refusal.empty()) return Refuse(refusal + "（" + std::to_string(number) + "）");
-  ImportValue p{known.subkey, known.name, false, {}, number, label + std::to_string(number), v.line};
+  ImportValue p{known.subkey, known.name, false, {}, number, label + std::to_string(number),
+                v.line};
   return {std::move(p), {}, false};
 }
 
@@ -127,8 +128,8 @@ Outcome Take(const RegValue& v) {
   if (v.kind == RegValue::Kind::Delete) return Skip("値の削除は取り込みません。");
   const RegValue::Kind want = known->text ? RegValue::Kind::String : RegValue::Kind::Dword;
   if (v.kind != want) {
-    return Refuse(std::string(known->text ? "文字列" : "数値（dword）") + "のはずが" +
-                  KindName(v) + "です。");
+    return Refuse(std::string(known->text ? "文字列" : "数値（dword）") + "のはずが" + KindName(v) +
+                  "です。");
   }
   const std::string label = std::string(known->subkey) + "\\" + known->name + " = ";
   return known->text ? TakeText(v, *known, label) : TakeNumber(v, *known, label);
@@ -164,7 +165,8 @@ ImportPlan Plan_Reg_Import(const RegFile& file) {
     if (const auto earlier = taken.find(id); earlier != taken.end()) {
       ImportValue& old = plan.values[earlier->second];
       skipped.emplace_back(old.line, std::to_string(old.line) + " 行目 " + old.name + ": " +
-                                         std::to_string(v.line) + " 行目の同じ値で置き換えました。");
+                                         std::to_string(v.line) +
+                                         " 行目の同じ値で置き換えました。");
       old = std::move(p);
     } else {
       taken[id] = plan.values.size();

@@ -6,8 +6,9 @@
 //
 //   ImportPlan p = Plan_Reg_Import(Parse_Reg_File(bytes));
 //   p.values   -> {{"EXECUTE", "Connect_Time", number 15, shown "EXECUTE\\Connect_Time = 15"}, ...}
-//   p.skipped  -> {"12 行目 [HKEY_LOCAL_MACHINE\\SOFTWARE\\Other] \"Foo\": Lineward のキーではありません。"}
-//   p.refused  -> {"5 行目 [...\\EXECUTE] \"Simebi\": 締め日は 0～5（...）のどれかです。（9）"}
+//   p.skipped  -> {"12 行目 [HKEY_LOCAL_MACHINE\\SOFTWARE\\Other] \"Foo\": Lineward
+//   のキーではありません。"} p.refused  -> {"5 行目 [...\\EXECUTE] \"Simebi\": 締め日は
+//   0～5（...）のどれかです。（9）"}
 //
 // Skipped is what is not the program's (other keys and values, deletions,
 // lines not understood); refused is a value of the program's that it cannot

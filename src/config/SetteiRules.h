@@ -7,8 +7,9 @@
 //   RuleOf(SetteiField::Yen10_Time).max            -> 10
 //   StoredNumberRefusal("Connect_Time", 60)   -> "接続ディレイタイムは最大５９秒までです。"
 //   StoredNumberRefusal("Connect_Time", -1)   -> its digits message (a sign is no digit)
-//   StoredNumberRefusal("II_Plan", 1500)      -> "ｉ・アイプランは 0（なし）、1200、3000 のどれかです。"
-//   StoredNumberRefusal("Tel_Free", 5)        -> ""  (a boolean: any number, non-zero is true)
+//   StoredNumberRefusal("II_Plan", 1500)      -> "ｉ・アイプランは 0（なし）、1200、3000
+//   のどれかです。" StoredNumberRefusal("Tel_Free", 5)        -> ""  (a boolean: any number,
+//   non-zero is true)
 
 #include <cstdint>
 #include <string>
