@@ -47,7 +47,7 @@ std::string ReadExport(const std::string& path) {
   if (::fstat(fd.get(), &st) != 0) {
     throw AppError(path + " を読めません（" + ErrnoText(errno) + "）。");
   }
-  if (S_ISDIR(st.st_mode)) throw AppError(path + " はフォルダです。");
+  if (S_ISDIR(st.st_mode)) throw AppError(path + " を読めません（" + ErrnoText(EISDIR) + "）。");
   if (!S_ISREG(st.st_mode)) throw AppError(path + " は通常のファイルではありません。");
   const std::string tooLarge = path + " は regedit の書き出したファイルにしては大きすぎます（" +
                                std::to_string(kLargestExport >> 20) + " MB まで）。";

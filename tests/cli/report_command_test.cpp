@@ -17,6 +17,7 @@
 #include "log/DataAccess.h"
 #include "support/LogRows.h"
 #include "support/RecordingMessageService.h"
+#include "support/StorePeek.h"
 #include "support/TestFiles.h"
 
 namespace lw {
@@ -30,11 +31,13 @@ struct CommandFixture {
   std::ostringstream out;
   std::ostringstream err;
 
+  int storeWaitMs = 0;  // no test waits for a lock
+
   std::string store() const { return dir.File("registry.sqlite3"); }
   int Run(const std::vector<std::string>& args) {
     out.str({});
     err.str({});
-    return RunCommandWith(args, {clock, out, err, dir.path(), store()});
+    return RunCommandWith(args, {clock, out, err, dir.path(), store(), storeWaitMs});
   }
   void Settings(std::int32_t simebi, std::int32_t iiPlan) {
     RecordingMessageService messages;
@@ -89,6 +92,45 @@ TEST(Commands, ReportWithoutSettingsUsesTheFirstStartsAndCreatesNothing) {
   EXPECT_EQ(f.err.str(),
             "lineward report: 設定がまだないため、締め日 5 日・ｉ・アイプランなしで集計します。\n");
   EXPECT_FALSE(test::Exists(f.store()));
+}
+
+// An empty file where the store belongs (made by hand, or by a first start
+// killed early): read as no configuration, and left as it is.
+TEST(Commands, ReportLeavesAnEmptyStoreEmpty) {
+  CommandFixture f;
+  test::WriteFile(f.store(), "");
+  test::WriteFile(LogPath(f.dir.path()), "");
+  ASSERT_EQ(f.Run({"report", "-n", "1"}), 0) << f.err.str();
+  EXPECT_EQ(f.err.str(),
+            "lineward report: 設定がまだないため、締め日 5 日・ｉ・アイプランなしで集計します。\n");
+  EXPECT_EQ(test::ReadFile(f.store()), "");
+}
+
+// Another program writing the store: the command waits its while, then says
+// so and ends; it asks nothing on a terminal.
+TEST(Commands, ReportOnALockedStoreEndsWithAMessage) {
+  CommandFixture f;
+  f.Settings(0, 0);
+  test::WriteFile(LogPath(f.dir.path()), "");
+  test::Peek other(f.store());
+  other.Exec("BEGIN EXCLUSIVE");
+  EXPECT_EQ(f.Run({"report"}), 1);
+  EXPECT_EQ(f.err.str(), "lineward report: 設定ファイル " + f.store() +
+                             " は他のプログラムが使用中のため読めませんでした。"
+                             "しばらくしてからもう一度実行して下さい。\n");
+  EXPECT_EQ(f.out.str(), "");
+  other.Exec("ROLLBACK");
+  EXPECT_EQ(f.Run({"report"}), 0) << f.err.str();
+}
+
+TEST(Commands, ReportRefusesALogThatIsNoRegularFile) {
+  CommandFixture f;
+  f.Settings(0, 0);
+  ASSERT_EQ(std::remove(LogPath(f.dir.path()).c_str()), 0);
+  ASSERT_EQ(mkfifo(LogPath(f.dir.path()).c_str(), 0600), 0);  // no writer: an open would wait
+  EXPECT_EQ(f.Run({"report"}), 1);
+  EXPECT_EQ(f.err.str(), "lineward report: " + LogPath(f.dir.path()) +
+                             "ファイルのOPENに失敗しました（通常のファイルではありません）。\n");
 }
 
 TEST(Commands, ReportFailuresAndTheirExitCodes) {
@@ -147,6 +189,18 @@ TEST(Commands, ReportFailuresAndTheirExitCodes) {
        "",
        2,
        "lineward report: --to の「2024-02-30」は YYYY-MM か YYYY-MM-DD の日付ではありません。"},
+      {"a year the log cannot hold",
+       {"report", "--to", "0001-01", "--periods", "9999"},
+       0,
+       "",
+       2,
+       "lineward report: --to の「0001-01」は 1900～9999 年の日付ではありません。"},
+      {"periods reaching before 1900",
+       {"report", "--to", "1900-06", "--periods", "12"},
+       0,
+       "",
+       2,
+       "lineward report: 期間 1899-07-06～1900-07-05 は 1900～9999 年に収まりません。"},
   };
   for (const Case& c : cases) {
     CommandFixture f;
@@ -224,7 +278,7 @@ TEST(Commands, ImportRegReadsOnlyARegularFileOfAFewMegabytes) {
   const std::pair<std::string, std::string> cases[] = {
       {fifo, fifo + " は通常のファイルではありません。"},
       {"/dev/zero", "/dev/zero は通常のファイルではありません。"},
-      {folder, folder + " はフォルダです。"},
+      {folder, folder + " を読めません（" + ErrnoText(EISDIR) + "）。"},
       {large, large + " は regedit の書き出したファイルにしては大きすぎます（4 MB まで）。"},
       {f.dir.File("none.reg"),
        f.dir.File("none.reg") + " を開けません（" + ErrnoText(ENOENT) + "）。"},
