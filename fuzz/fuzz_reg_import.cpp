@@ -22,6 +22,16 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+bool IsPosition(std::string_view name) {
+  const std::string n = Lower(name);
+  for (const char* window : {"main", "settei", "disp", "edit"}) {
+    for (const char* axis : {"_form_x", "_form_y"}) {
+      if (n == std::string(window) + axis) return true;
+    }
+  }
+  return false;
+}
+
 // The settings' ranges written out on their own, as the reference: true when
 // the number may be stored under that name (any number for an unknown one).
 bool MayHold(std::string_view name, std::int32_t v) {
@@ -33,7 +43,7 @@ bool MayHold(std::string_view name, std::int32_t v) {
   if (n == "ii_plan") return v == 0 || v == 1200 || v == 3000;
   if (n == "tel_free" || n == "tel_time" || n == "total_disp") return v == 0 || v == 1;
   if (n == "total_time" || n == "total_dosuu") return v >= 0;
-  if (n.ends_with("_form_x") || n.ends_with("_form_y")) return v >= -32768 && v <= 32767;
+  if (IsPosition(n)) return v >= -32768 && v <= 32767;
   return true;
 }
 
@@ -42,17 +52,18 @@ bool IsBoolean(std::string_view name) {
   return n == "tel_free" || n == "tel_time" || n == "total_disp";
 }
 
-// The plain spelling of the program's two keys.
-bool PlainProgramKey(std::string_view key) {
+// The plain spelling of the key that holds the value of that name.
+bool UnderItsKey(std::string_view key, std::string_view name) {
   const std::string k = Lower(key);
-  return k == "hkey_local_machine\\software\\mrv\\lw10\\execute" ||
-         k == "hkey_local_machine\\software\\mrv\\lw10\\window_config";
+  return k == (IsPosition(name) ? "hkey_local_machine\\software\\mrv\\lw10\\window_config"
+                                : "hkey_local_machine\\software\\mrv\\lw10\\execute");
 }
 
 bool StartsWithLine(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  return i > 0 && text.compare(i, 8, " 行目") == 0;
+  constexpr std::string_view kLine = " 行目";
+  return i > 0 && std::string_view(text).substr(i).starts_with(kLine);
 }
 
 }  // namespace
@@ -95,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A number the settings cannot hold, under the program's own key, is refused.
   for (const lw::RegValue& v : file.values) {
-    if (v.kind == lw::RegValue::Kind::Dword && PlainProgramKey(v.key) && !IsBoolean(v.name) &&
+    if (v.kind == lw::RegValue::Kind::Dword && UnderItsKey(v.key, v.name) && !IsBoolean(v.name) &&
         !MayHold(v.name, static_cast<std::int32_t>(v.number)) && plan.refused.empty()) {
       __builtin_trap();
     }

@@ -86,6 +86,7 @@ int Run_Import_Reg(const std::vector<std::string>& args, const CommandEnv& env) 
     const std::string bytes = ReadExport(args[0]);
     ConsoleMessages messages(env.err);
     RegOpe reg(env.registryPath);
+    reg.setBusyTimeoutMs(env.storeWaitMs);
     ConfigStore store(reg, messages, env.dataFolder, "");
     ImportResult result;
     try {

@@ -44,9 +44,13 @@ void WriteSubkey(RegOpe& reg, const std::string& base, const char* subkey,
 // them when the store has no configuration yet. Returns whether it had none.
 bool Write(ConfigStore& store, const std::vector<ImportValue>& values) {
   RegOpe& reg = store.reg();
-  if (store.Choose_Reg_Base() == 0) throw AppError(reg.path() + " を開けません。");
-  const bool fresh = !store.Base_Exists();
+  // A lock held elsewhere is waited for here, then refused: a command asks nothing.
   if (!reg.Reg_Begin(true)) Refused(reg);
+  // Names compare without regard to case: either spelling of the base is this key.
+  store.Reg_Base() = "SOFTWARE\\MRV\\LW10";
+  const bool fresh = !reg.Reg_Open(kHkeyLocalMachine, store.Reg_Base(), false);
+  if (fresh && reg.Reg_Error().failure != RegFailure::None) Refused(reg);
+  reg.Reg_Close();
   WriteSubkey(reg, store.Reg_Base(), kExecuteKey, values, fresh);
   WriteSubkey(reg, store.Reg_Base(), kWindowKey, values, fresh);
   if (!reg.Reg_Commit()) Refused(reg);

@@ -106,9 +106,9 @@ TEST(Commands, ReportLeavesAnEmptyStoreEmpty) {
   EXPECT_EQ(test::ReadFile(f.store()), "");
 }
 
-// Another program writing the store: the command waits its while, then says
+// Another program writing the store: each command waits its while, then says
 // so and ends; it asks nothing on a terminal.
-TEST(Commands, ReportOnALockedStoreEndsWithAMessage) {
+TEST(Commands, ALockedStoreEndsTheCommandWithAMessage) {
   CommandFixture f;
   f.Settings(0, 0);
   test::WriteFile(LogPath(f.dir.path()), "");
@@ -119,8 +119,17 @@ TEST(Commands, ReportOnALockedStoreEndsWithAMessage) {
                              " は他のプログラムが使用中のため読めませんでした。"
                              "しばらくしてからもう一度実行して下さい。\n");
   EXPECT_EQ(f.out.str(), "");
+  const std::string reg = f.dir.File("lw10.reg");
+  test::WriteFile(reg,
+                  "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\EXECUTE]\r\n"
+                  "\"Simebi\"=dword:00000002\r\n");
+  EXPECT_EQ(f.Run({"import-reg", reg}), 1);
+  EXPECT_EQ(f.err.str(), "lineward import-reg: " + reg + ": 設定を保存できませんでした。\r\n" +
+                             f.store() +
+                             "\r\n原因：他のプログラムが使用中です（database is locked）\n");
   other.Exec("ROLLBACK");
   EXPECT_EQ(f.Run({"report"}), 0) << f.err.str();
+  EXPECT_EQ(f.Run({"import-reg", reg}), 0) << f.err.str();
 }
 
 TEST(Commands, ReportRefusesALogThatIsNoRegularFile) {
