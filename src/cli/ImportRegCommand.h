@@ -1,9 +1,11 @@
 #pragma once
 // lineward import-reg FILE: the Windows version's settings from a regedit
 // export into the settings store (see config/RegImport.h). Prints every value
-// taken and every one left out with the reason. Exit code 0 when at least one
-// value was stored, 1 when none could be or the file or store failed, 2 on a
-// wrong command line.
+// taken and every one left out with the reason; when the file holds a value
+// the program cannot hold, prints those with their lines and stores nothing.
+// Only a regular file of up to a few megabytes is read. Exit code 0 when the
+// values were stored, 1 when none could be, one was refused or the file or
+// store failed, 2 on a wrong command line.
 
 #include <string>
 #include <vector>

@@ -5,9 +5,9 @@
 #include <charconv>
 #include <optional>
 
-#include "cli/ConsoleMessages.h"
 #include "common/AppError.h"
-#include "config/ConfigStore.h"
+#include "config/RegOpe.h"
+#include "config/StoreNotices.h"
 #include "config/StoredValues.h"
 #include "log/DataAccess.h"
 #include "log/LogFile.h"
@@ -78,17 +78,26 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-ReportSettings Read_Report_Settings(const std::string& registryPath, std::ostream& err,
-                                    bool& found) {
+ReportSettings Read_Report_Settings(const std::string& registryPath, int waitMs, bool& found) {
   ReportSettings settings;  // what a first start stores: closing day 5, no plan
   found = false;
-  if (!Exists(registryPath)) return settings;  // opening would create it
-  ConsoleMessages messages(err);
-  RegOpe reg(registryPath);
-  ConfigStore store(reg, messages, "", "");
-  if (store.Choose_Reg_Base() == 0) throw AppError(registryPath + " を読めません。");
-  if (!reg.Reg_Open(kHkeyLocalMachine, store.Reg_Base() + "\\" + kExecuteKey, false)) {
-    return settings;
+  if (!Exists(registryPath)) return settings;
+  RegOpe reg(registryPath, RegAccess::ReadOnly);
+  reg.setBusyTimeoutMs(waitMs);
+  // Names compare without regard to case: this is the key whichever spelling
+  // of the base path the program chose.
+  const std::string execute = std::string("SOFTWARE\\MRV\\LW10\\") + kExecuteKey;
+  if (!reg.Reg_Begin(false) || !reg.Reg_Open(kHkeyLocalMachine, execute, false)) {
+    const RegError error = reg.Reg_Error();
+    reg.Reg_Rollback();
+    if (error.failure == RegFailure::None) return settings;  // empty, or no configuration yet
+    if (error.failure == RegFailure::Busy) {
+      throw AppError(
+          "設定ファイル " + registryPath +
+          " は他のプログラムが使用中のため読めませんでした。しばらくしてからもう一度実行して"
+          "下さい。");
+    }
+    throw AppError("設定ファイル " + registryPath + " を読めません（" + StoreCause(error) + "）。");
   }
   // Read as the load reads them: a missing value keeps what it held.
   Kyoutuu_Settei stored;
@@ -96,6 +105,7 @@ ReportSettings Read_Report_Settings(const std::string& registryPath, std::ostrea
   stored.II_Plan = settings.II_Plan;
   ReadStored(reg, kExecuteValues, stored);
   reg.Reg_Close();
+  reg.Reg_Rollback();  // only read
   settings.Simebi = stored.Simebi;
   settings.II_Plan = stored.II_Plan;
   found = true;
@@ -115,7 +125,7 @@ int Run_Report(const std::vector<std::string>& args, const CommandEnv& env) {
   }
   try {
     bool found = false;
-    const ReportSettings settings = Read_Report_Settings(env.registryPath, env.err, found);
+    const ReportSettings settings = Read_Report_Settings(env.registryPath, env.storeWaitMs, found);
     if (!found) {
       env.err
           << "lineward report: 設定がまだないため、締め日 5 日・ｉ・アイプランなしで集計します。\n";

@@ -22,6 +22,8 @@ struct CommandEnv {
   std::ostream& err;
   std::string dataFolder;
   std::string registryPath;
+  // How long a command waits for a store another program is writing.
+  int storeWaitMs = 3000;
 };
 
 int RunCommand(int argc, char* argv[]);

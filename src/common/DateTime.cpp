@@ -1,5 +1,7 @@
 #include "common/DateTime.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace lw {
@@ -36,6 +38,16 @@ CivilDate CivilFromUnixDays(std::int64_t z) {
   return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
 }
 
+std::int64_t ClampDays(std::int64_t days) {
+  return days < -kDayLimit ? -kDayLimit : days > kDayLimit ? kDayLimit : days;
+}
+
+// a mod b in [0, b), for b > 0, for every a.
+std::int64_t FloorMod(std::int64_t a, std::int64_t b) {
+  const std::int64_t r = a % b;
+  return r < 0 ? r + b : r;
+}
+
 std::string Printf3(const char* pattern, long long a, long long b, long long c) {
   char buf[64];
   std::snprintf(buf, sizeof buf, pattern, a, b, c);
@@ -48,6 +60,7 @@ bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 
 
 int DaysInMonth(int year, int month) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
@@ -55,7 +68,10 @@ bool IsValidDate(int year, int month, int day) {
   return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
-std::int32_t YmdNumber(CivilDate d) { return d.year * 10000 + d.month * 100 + d.day; }
+std::int32_t YmdNumber(CivilDate d) {
+  const std::int64_t n = std::int64_t{d.year} * 10000 + std::int64_t{d.month} * 100 + d.day;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX));
+}
 
 std::string PaddedTail(std::int64_t n, std::size_t width) {
   const std::string s = std::string(width, '0') + std::to_string(n);
@@ -63,26 +79,35 @@ std::string PaddedTail(std::int64_t n, std::size_t width) {
 }
 
 std::int64_t DaysFromCivil(int year, int month, int day) {
-  return DaysFromUnixEpoch(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-         kEpochOffsetDays;
+  // Months beyond 1..12 carry into the year, days beyond the month into the next.
+  const std::int64_t months = std::int64_t{month} - 1;
+  const std::int64_t y = std::int64_t{year} + FloorDiv(months, 12);
+  const auto m = static_cast<unsigned>(FloorMod(months, 12) + 1);
+  return ClampDays(DaysFromUnixEpoch(y, m, 1) - kEpochOffsetDays + (std::int64_t{day} - 1));
 }
 
-CivilDate CivilFromDays(std::int64_t days) { return CivilFromUnixDays(days + kEpochOffsetDays); }
+CivilDate CivilFromDays(std::int64_t days) {
+  return CivilFromUnixDays(ClampDays(days) + kEpochOffsetDays);
+}
 
 DateTime MakeDateTime(int year, int month, int day, int hour, int minute, int second, int ms) {
-  return DaysFromCivil(year, month, day) * kMsPerDay + MakeDuration(hour, minute, second) + ms;
+  return ClampDateTime(DaysFromCivil(year, month, day) * kMsPerDay +
+                       MakeDuration(hour, minute, second) + ms);
 }
 
-CivilDate DateOf(DateTime t) { return CivilFromDays(FloorDiv(t, kMsPerDay)); }
+CivilDate DateOf(DateTime t) { return CivilFromDays(FloorDiv(ClampDateTime(t), kMsPerDay)); }
 
-std::int64_t TimeOfDayMs(DateTime t) { return t - FloorDiv(t, kMsPerDay) * kMsPerDay; }
+std::int64_t TimeOfDayMs(DateTime t) { return FloorMod(ClampDateTime(t), kMsPerDay); }
 
 ClockTime ClockOf(DateTime t) {
   const std::int64_t s = TimeOfDayMs(t) / kMsPerSecond;
   return {static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60), static_cast<int>(s % 60)};
 }
 
-DateTime TruncateToSecond(DateTime t) { return FloorDiv(t, kMsPerSecond) * kMsPerSecond; }
+DateTime TruncateToSecond(DateTime t) {
+  const DateTime held = ClampDateTime(t);
+  return held - FloorMod(held, kMsPerSecond);
+}
 
 std::int64_t WholeDays(Duration d) { return d < kMsPerDay ? 0 : d / kMsPerDay; }
 

@@ -40,6 +40,7 @@ class ConfigStore {
   std::string& Reg_Base() { return regBase_; }
   const std::string& Data_Folder() const { return dataFolder_; }
   RegOpe& reg() { return reg_; }
+  MessageService& messages() { return messages_; }
 
   // 1 "SOFTWARE" opens, 2 only "software" opens, 0 neither (message shown).
   int Check_Registry();

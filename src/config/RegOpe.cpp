@@ -285,7 +285,8 @@ bool EnsureSchema(sqlite3* db, int& rc) {
 
 }  // namespace
 
-RegOpe::RegOpe(std::string dbPath) : dbPath_(std::move(dbPath)) {}
+RegOpe::RegOpe(std::string dbPath, RegAccess access)
+    : dbPath_(std::move(dbPath)), access_(access) {}
 
 RegOpe::~RegOpe() {
   Reg_Rollback();
@@ -301,8 +302,31 @@ void RegOpe::setBusyTimeoutMs(int ms) {
   if (db_ != nullptr) sqlite3_busy_timeout(db_, ms);
 }
 
+bool RegOpe::OpenForReading() {
+  if (sqlite3_open_v2(dbPath_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    Fail(sqlite3_extended_errcode(db_));
+    CloseDatabase();
+    return false;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, busyTimeoutMs_);
+  bool exist = false;
+  if (!TablesExist(db_, exist)) {  // a lock held elsewhere shows here, after the wait
+    Fail(sqlite3_extended_errcode(db_));
+    CloseDatabase();
+    return false;
+  }
+  if (!exist) {
+    Fail(RegFailure::None, "no keys");
+    CloseDatabase();
+    return false;
+  }
+  return true;
+}
+
 bool RegOpe::EnsureDatabase() {
   if (db_ != nullptr) return true;
+  if (access_ == RegAccess::ReadOnly) return OpenForReading();
   if (!EnsureFile(dbPath_)) {
     const int e = errno;
     Fail(IsDeniedErrno(e) ? RegFailure::ReadOnly : RegFailure::CannotOpen, ErrnoText(e));

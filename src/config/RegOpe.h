@@ -42,12 +42,16 @@ struct RegError {
   std::string detail;  // SQLite's and the system's own words
 };
 
+// ReadOnly: for a reader that must change nothing, not even make the file
+// or its tables; a file without them reads as a store without keys.
+enum class RegAccess { ReadWrite, ReadOnly };
+
 class RegOpe {
  public:
   // The file is created (mode 0600, with the four roots and
   // HKEY_LOCAL_MACHINE\SOFTWARE) on first use. Links in the path are
   // followed; a file that can only be read is opened for reading.
-  explicit RegOpe(std::string dbPath);
+  explicit RegOpe(std::string dbPath, RegAccess access = RegAccess::ReadWrite);
   ~RegOpe();
   RegOpe(const RegOpe&) = delete;
   RegOpe& operator=(const RegOpe&) = delete;
@@ -80,6 +84,7 @@ class RegOpe {
 
  private:
   bool EnsureDatabase();
+  bool OpenForReading();
   void CloseDatabase();
   bool WriteValue(const std::string& name, int kind, const std::string* text, std::int32_t number);
   void Fail(int rc);
@@ -87,6 +92,7 @@ class RegOpe {
   bool InTransaction() const { return transaction_ != Transaction::None; }
 
   std::string dbPath_;
+  RegAccess access_;
   sqlite3* db_ = nullptr;
   std::int64_t currentKey_ = -1;  // -1: no key open
   int busyTimeoutMs_ = 3000;

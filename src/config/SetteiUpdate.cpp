@@ -12,37 +12,9 @@
 namespace lw {
 namespace {
 
-// What each number edit accepts and what it falls back to.
-struct EditRule {
-  const char* notDigits;
-  const char* outOfRange;
-  int min;
-  int max;
-  const char* reset;
-};
-
-constexpr EditRule kConnectRule{"接続ディレイタイムは秒を示す\r\n数字でなければなりません。",
-                                "接続ディレイタイムは\r\n最大５９秒までです。", 0, 59, "10"};
-constexpr EditRule kDisconnectRule{"切断用リードタイムは秒を示す\r\n数字でなければなりません。",
-                                   "切断用リードタイムは\r\n最大５９秒までです。", 0, 59, "20"};
-constexpr EditRule kYen10Rule{"１０円で接続できる時間は分を示す\r\n数字でなければなりません。",
-                              "１０円で接続できる時間は\r\n最大１０分までです。", 1, 10, "3"};
-
 constexpr const char* kSoundNameNotStorable =
     "サウンドファイル名に保存できない文字が含まれています。\r\n"
     "設定は保存されませんでした。別のファイルを指定して下さい。";
-
-const EditRule& RuleOf(SetteiField field) {
-  switch (field) {
-    case SetteiField::Connect_Time:
-      return kConnectRule;
-    case SetteiField::Disconnect_Time:
-      return kDisconnectRule;
-    case SetteiField::Yen10_Time:
-      break;
-  }
-  return kYen10Rule;
-}
 
 enum class Reading { Number, NotDigits, OutOfRange };
 

@@ -24,12 +24,10 @@
 #include "common/Clock.h"
 #include "config/ConfigStore.h"
 #include "config/Kyoutuu_Settei.h"
+#include "config/SetteiRules.h"
 #include "log/KakinKikan.h"
 
 namespace lw {
-
-// The three number edits.
-enum class SetteiField { Connect_Time, Disconnect_Time, Yen10_Time };
 
 struct SetteiCheckResult {
   std::string message;               // "" when the text passes

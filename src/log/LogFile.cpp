@@ -21,8 +21,10 @@ constexpr std::uint64_t kTailBytes = 64;
 }  // namespace
 
 LogFile::LogFile(std::string path) : path_(std::move(path)) {
+  // Without waiting: a pipe under the log's name would block the open
+  // until some writer came.
   do {
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd_ < 0 && errno == EINTR);
   if (fd_ < 0) throw AppError(path_ + "ファイルのOPENに失敗しました。");
   struct stat st {};
@@ -31,6 +33,12 @@ LogFile::LogFile(std::string path) : path_(std::move(path)) {
     ::close(fd_);
     fd_ = -1;
     FailRead(err);
+  }
+  if (!S_ISREG(st.st_mode)) {  // a pipe, a device or a folder has no rows to read
+    ::close(fd_);
+    fd_ = -1;
+    if (S_ISDIR(st.st_mode)) FailRead(EISDIR);
+    throw AppError(path_ + "ファイルのOPENに失敗しました（通常のファイルではありません）。");
   }
   size_ = static_cast<std::uint64_t>(st.st_size);
   device_ = static_cast<std::uint64_t>(st.st_dev);

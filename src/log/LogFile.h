@@ -43,7 +43,9 @@ enum class LogChange {
 
 class LogFile {
  public:
-  // Opens path for reading; AppError path + "ファイルのOPENに失敗しました。".
+  // Opens path for reading; AppError path + "ファイルのOPENに失敗しました。",
+  // with the cause in brackets for what is no regular file (a pipe, a device,
+  // a folder), which is never waited on.
   explicit LogFile(std::string path);
   ~LogFile();
   LogFile(const LogFile&) = delete;

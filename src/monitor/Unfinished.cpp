@@ -1,5 +1,7 @@
 #include "monitor/Unfinished.h"
 
+#include <charconv>
+
 #include "common/AppError.h"
 
 namespace lw {
@@ -16,7 +18,26 @@ std::string Question(const Log_Connection& row) {
          " 度数。\r\nこの通信を記録しますか？";
 }
 
+// The first unit counts from the press, each later one from a minute at least.
+bool TooManyUnits(const Run_Mark& mark) {
+  std::int64_t units = 0;
+  const char* end = mark.Dosuu.data() + mark.Dosuu.size();
+  if (std::from_chars(mark.Dosuu.data(), end, units).ptr != end) return true;
+  return units > (mark.Seen - mark.Start) / kMsPerMinute + 2;
+}
+
 }  // namespace
+
+std::string Mark_Damage(const Run_Mark& mark, DateTime now) {
+  // In this order, so that each difference below is of two sane times.
+  if (mark.Start < MakeDateTime(1900, 1, 1)) return "開始が 1900 年より前です";
+  if (mark.Start > now + kMarkClockSlack) return "開始が今より後です";
+  if (mark.Seen < mark.Start) return "最後に確認した時刻が開始より前です";
+  if (mark.Seen > now + kMarkClockSlack) return "最後に確認した時刻が今より後です";
+  if (mark.Seen - mark.Start > kLongestMarked) return "通信が 7 日を超えています";
+  if (TooManyUnits(mark)) return "度数が通信時間に比べて多すぎます";
+  return {};
+}
 
 Log_Connection Unfinished_Row(const Run_Mark& mark, std::int32_t connectTime) {
   const Duration connect = MakeDuration(0, 0, connectTime);
@@ -24,19 +45,30 @@ Log_Connection Unfinished_Row(const Run_Mark& mark, std::int32_t connectTime) {
   return {mark.Start + connect, mark.Seen, mark.Dosuu};
 }
 
-bool Offer_Unfinished(ConfigStore& config, MessageService& messages) {
+bool Offer_Unfinished(ConfigStore& config, MessageService& messages, const Clock& clock) {
   const std::optional<Run_Mark> mark = Run_Mark_Load(config.reg(), config.Reg_Base());
   if (!mark) return false;
+  if (const std::string damage = Mark_Damage(*mark, clock.Now()); !damage.empty()) {
+    messages.ShowMessage("前回の通信の記録が壊れているため（" + damage +
+                         "）、記録せずに消去しました。");
+    Run_Mark_Clear(config.reg(), config.Reg_Base());
+    return true;
+  }
   const Log_Connection row = Unfinished_Row(*mark, config.settei().Connect_Time);
   if (messages.MessageDlg(Question(row), MsgKind::Confirmation, MsgButtons::YesNo) ==
       MsgResult::Yes) {
+    bool logged = false;
     try {
-      Log_Append(config.Data_Folder(), row, messages);
+      logged = Log_Append(config.Data_Folder(), row, messages);
     } catch (const AppError& e) {
       messages.ShowError(e.what());
     }
+    // Kept until the row is in the log: the next start offers it again.
+    if (!logged) {
+      messages.ShowMessage("この通信は次回の起動時にもう一度お尋ねします。");
+      return true;
+    }
   }
-  // Cleared only now: a stop before this offers the row again rather than lose it.
   Run_Mark_Clear(config.reg(), config.Reg_Base());
   return true;
 }

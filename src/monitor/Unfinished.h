@@ -5,10 +5,17 @@
 //
 //   start press 14:00:00, Connect_Time 10, last seen 14:07:35 with "3" units
 //   -> asks; Yes appends "1","20240310 14:00:10","20240310 14:07:35","00:07:25","3","　"
-//   either way the mark is gone afterwards.
+//   the mark is gone once the row is in the log or the answer was No.
+//
+// A mark no watched connection can leave (a hand-edited or damaged store) is
+// said to be damaged, cleared and not logged: a start after its last-seen
+// time, in the future or before 1900, longer than kLongestMarked, or more
+// units than its time can hold.
 
 #include <cstdint>
+#include <string>
 
+#include "common/Clock.h"
 #include "common/MessageService.h"
 #include "config/ConfigStore.h"
 #include "config/RunMark.h"
@@ -25,10 +32,19 @@ inline constexpr Duration kRunMarkInterval = MakeDuration(0, 0, 30);
 // start; a longer one begins connectTime after the press.
 Log_Connection Unfinished_Row(const Run_Mark& mark, std::int32_t connectTime);
 
+// The bounds of a believable mark: a connection watched this long is no
+// longer one the user forgot; the clock may have been set back this much
+// since (summer time); no unit is shorter than a minute.
+inline constexpr Duration kLongestMarked = MakeDuration(7 * 24, 0, 0);
+inline constexpr Duration kMarkClockSlack = MakeDuration(2, 0, 0);
+
+// Why no watched connection leaves this mark by now; "" when one can.
+std::string Mark_Damage(const Run_Mark& mark, DateTime now);
+
 // At start-up, after the settings are loaded: when the store holds a mark,
 // asks whether to log it and on Yes appends its row. Returns whether a mark
 // was found.
-bool Offer_Unfinished(ConfigStore& config, MessageService& messages);
+bool Offer_Unfinished(ConfigStore& config, MessageService& messages, const Clock& clock);
 
 // Keeps the mark in step with the monitor; Observe after every change of it
 // (each render of the main window).

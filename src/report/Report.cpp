@@ -31,7 +31,12 @@ int BoundIndex(std::string_view text, const PeriodCalendar& calendar, const char
   std::string_view rest = text;
   int year = 0, month = 0, day = 0;
   const bool ym = TakeNumber(rest, 4, year) && TakeDash(rest) && TakeNumber(rest, 2, month) &&
-                  year >= 1 && month >= 1 && month <= 12;
+                  month >= 1 && month <= 12;
+  if (ym && year < kFirstLogYear) {
+    throw AppError(std::string(option) + " の「" + std::string(text) + "」は " +
+                   std::to_string(kFirstLogYear) + "～" + std::to_string(kLastLogYear) +
+                   " 年の日付ではありません。");
+  }
   if (ym && rest.empty()) return MonthIndex(year, month);
   if (ym && TakeDash(rest) && TakeNumber(rest, 2, day) && rest.empty() &&
       IsValidDate(year, month, day)) {
@@ -39,6 +44,23 @@ int BoundIndex(std::string_view text, const PeriodCalendar& calendar, const char
   }
   throw AppError(std::string(option) + " の「" + std::string(text) +
                  "」は YYYY-MM か YYYY-MM-DD の日付ではありません。");
+}
+
+std::string DateText(CivilDate d) {
+  return std::to_string(d.year) + "-" + PaddedTail(d.month, 2) + "-" + PaddedTail(d.day, 2);
+}
+
+// Every period shown must lie in years the log can hold, however far
+// --periods reaches.
+PeriodRange WithinLogYears(PeriodRange range, const PeriodCalendar& calendar) {
+  const CivilDate first = calendar.Start(range.first);
+  const CivilDate last = calendar.End(range.last);
+  if (first.year < kFirstLogYear || last.year > kLastLogYear) {
+    throw AppError("期間 " + DateText(first) + "～" + DateText(last) + " は " +
+                   std::to_string(kFirstLogYear) + "～" + std::to_string(kLastLogYear) +
+                   " 年に収まりません。");
+  }
+  return range;
 }
 
 DateTime DayStart(CivilDate d) { return MakeDateTime(d.year, d.month, d.day); }
@@ -54,10 +76,10 @@ PeriodRange Choose_Periods(const PeriodRequest& request, const PeriodCalendar& c
     const int last =
         request.to.empty() ? std::max(first, current) : BoundIndex(request.to, calendar, "--to");
     if (last < first) throw AppError("--from の期間が --to の期間より後です。");
-    return {first, last};
+    return WithinLogYears({first, last}, calendar);
   }
   const int last = request.to.empty() ? current : BoundIndex(request.to, calendar, "--to");
-  return {last - count + 1, last};
+  return WithinLogYears({last - count + 1, last}, calendar);
 }
 
 std::int64_t Forecast_Units(std::int64_t units, DateTime start, DateTime end, DateTime now) {

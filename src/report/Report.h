@@ -42,9 +42,14 @@ struct PeriodRequest {
   std::string_view to;
 };
 
+// The years of the log's dates: four digits, from 1900 on.
+inline constexpr int kFirstLogYear = 1900;
+inline constexpr int kLastLogYear = 9999;
+
 // from and to: that range; from alone: up to the current period; to alone or
 // neither: count periods ending there or at the current one. AppError for a
-// bound that is no date or a from after to.
+// bound that is no date or a from after to, and for periods that reach
+// outside kFirstLogYear..kLastLogYear.
 PeriodRange Choose_Periods(const PeriodRequest& request, const PeriodCalendar& calendar,
                            CivilDate today);
 

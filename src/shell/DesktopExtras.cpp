@@ -41,7 +41,7 @@ DesktopExtras::~DesktopExtras() {
 
 void DesktopExtras::OfferUnfinished() {
   if (!main_.LW_Count_Start->isEnabled()) return;  // no settings to reckon the row by
-  Offer_Unfinished(main_.config(), main_.services().messages);
+  Offer_Unfinished(main_.config(), main_.services().messages, main_.services().clock);
 }
 
 void DesktopExtras::OpenSettings() {

@@ -2,17 +2,22 @@
 // codes, on a store and data folder of their own.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <sstream>
 #include <string>
 
 #include "cli/RunCommand.h"
+#include "common/ErrnoText.h"
 #include "common/Sjis.h"
 #include "config/ConfigStore.h"
 #include "log/DataAccess.h"
 #include "support/LogRows.h"
 #include "support/RecordingMessageService.h"
+#include "support/StorePeek.h"
 #include "support/TestFiles.h"
 
 namespace lw {
@@ -26,11 +31,13 @@ struct CommandFixture {
   std::ostringstream out;
   std::ostringstream err;
 
+  int storeWaitMs = 0;  // no test waits for a lock
+
   std::string store() const { return dir.File("registry.sqlite3"); }
   int Run(const std::vector<std::string>& args) {
     out.str({});
     err.str({});
-    return RunCommandWith(args, {clock, out, err, dir.path(), store()});
+    return RunCommandWith(args, {clock, out, err, dir.path(), store(), storeWaitMs});
   }
   void Settings(std::int32_t simebi, std::int32_t iiPlan) {
     RecordingMessageService messages;
@@ -85,6 +92,54 @@ TEST(Commands, ReportWithoutSettingsUsesTheFirstStartsAndCreatesNothing) {
   EXPECT_EQ(f.err.str(),
             "lineward report: 設定がまだないため、締め日 5 日・ｉ・アイプランなしで集計します。\n");
   EXPECT_FALSE(test::Exists(f.store()));
+}
+
+// An empty file where the store belongs (made by hand, or by a first start
+// killed early): read as no configuration, and left as it is.
+TEST(Commands, ReportLeavesAnEmptyStoreEmpty) {
+  CommandFixture f;
+  test::WriteFile(f.store(), "");
+  test::WriteFile(LogPath(f.dir.path()), "");
+  ASSERT_EQ(f.Run({"report", "-n", "1"}), 0) << f.err.str();
+  EXPECT_EQ(f.err.str(),
+            "lineward report: 設定がまだないため、締め日 5 日・ｉ・アイプランなしで集計します。\n");
+  EXPECT_EQ(test::ReadFile(f.store()), "");
+}
+
+// Another program writing the store: each command waits its while, then says
+// so and ends; it asks nothing on a terminal.
+TEST(Commands, ALockedStoreEndsTheCommandWithAMessage) {
+  CommandFixture f;
+  f.Settings(0, 0);
+  test::WriteFile(LogPath(f.dir.path()), "");
+  test::Peek other(f.store());
+  other.Exec("BEGIN EXCLUSIVE");
+  EXPECT_EQ(f.Run({"report"}), 1);
+  EXPECT_EQ(f.err.str(), "lineward report: 設定ファイル " + f.store() +
+                             " は他のプログラムが使用中のため読めませんでした。"
+                             "しばらくしてからもう一度実行して下さい。\n");
+  EXPECT_EQ(f.out.str(), "");
+  const std::string reg = f.dir.File("lw10.reg");
+  test::WriteFile(reg,
+                  "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\EXECUTE]\r\n"
+                  "\"Simebi\"=dword:00000002\r\n");
+  EXPECT_EQ(f.Run({"import-reg", reg}), 1);
+  EXPECT_EQ(f.err.str(), "lineward import-reg: " + reg + ": 設定を保存できませんでした。\r\n" +
+                             f.store() +
+                             "\r\n原因：他のプログラムが使用中です（database is locked）\n");
+  other.Exec("ROLLBACK");
+  EXPECT_EQ(f.Run({"report"}), 0) << f.err.str();
+  EXPECT_EQ(f.Run({"import-reg", reg}), 0) << f.err.str();
+}
+
+TEST(Commands, ReportRefusesALogThatIsNoRegularFile) {
+  CommandFixture f;
+  f.Settings(0, 0);
+  ASSERT_EQ(std::remove(LogPath(f.dir.path()).c_str()), 0);
+  ASSERT_EQ(mkfifo(LogPath(f.dir.path()).c_str(), 0600), 0);  // no writer: an open would wait
+  EXPECT_EQ(f.Run({"report"}), 1);
+  EXPECT_EQ(f.err.str(), "lineward report: " + LogPath(f.dir.path()) +
+                             "ファイルのOPENに失敗しました（通常のファイルではありません）。\n");
 }
 
 TEST(Commands, ReportFailuresAndTheirExitCodes) {
@@ -143,6 +198,18 @@ TEST(Commands, ReportFailuresAndTheirExitCodes) {
        "",
        2,
        "lineward report: --to の「2024-02-30」は YYYY-MM か YYYY-MM-DD の日付ではありません。"},
+      {"a year the log cannot hold",
+       {"report", "--to", "0001-01", "--periods", "9999"},
+       0,
+       "",
+       2,
+       "lineward report: --to の「0001-01」は 1900～9999 年の日付ではありません。"},
+      {"periods reaching before 1900",
+       {"report", "--to", "1900-06", "--periods", "12"},
+       0,
+       "",
+       2,
+       "lineward report: 期間 1899-07-06～1900-07-05 は 1900～9999 年に収まりません。"},
   };
   for (const Case& c : cases) {
     CommandFixture f;
@@ -167,14 +234,14 @@ TEST(Commands, ImportRegReportsWhatItTookAndLeftOut) {
   const std::string reg = f.dir.File("lw10.reg");
   test::WriteFile(reg,
                   FromUtf8("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\EXECUTE]\r\n"
-                           "\"Simebi\"=dword:00000002\r\n\"II_Plan\"=\"3000\"\r\n"));
+                           "\"Simebi\"=dword:00000002\r\n\"Memo\"=\"3000\"\r\n"));
   ASSERT_EQ(f.Run({"import-reg", reg}), 0) << f.err.str();
   EXPECT_EQ(f.out.str(), "取り込んだ値 1 個（" + f.store() +
                              "）\n"
                              "  EXECUTE\\Simebi = 2\n"
                              "取り込まなかったもの 1 個\n"
                              "  5 行目 [HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\EXECUTE] "
-                             "\"II_Plan\": 数値（dword）のはずが文字列です。\n");
+                             "\"Memo\": Lineward の値ではありません。\n");
   // The report now closes on the 15th.
   ASSERT_EQ(f.Run({"report", "-n", "1", "--json"}), 0) << f.err.str();
   EXPECT_NE(f.out.str().find("\"start\": \"2024-12-16\", \"end\": \"2025-01-15\""),
@@ -183,10 +250,54 @@ TEST(Commands, ImportRegReportsWhatItTookAndLeftOut) {
   test::WriteFile(reg, "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n\"A\"=\"b\"\r\n");
   EXPECT_EQ(f.Run({"import-reg", reg}), 1);
   EXPECT_EQ(f.err.str(), "lineward import-reg: " + reg + " に取り込める値がありませんでした。\n");
-  EXPECT_EQ(f.Run({"import-reg", f.dir.File("none.reg")}), 1);
-  EXPECT_EQ(f.err.str(), "lineward import-reg: " + f.dir.File("none.reg") + " を開けません。\n");
   EXPECT_EQ(f.Run({"import-reg"}), 2);
   EXPECT_EQ(f.Run({"import-reg", reg, reg}), 2);
+}
+
+TEST(Commands, ImportRegStoresNothingWhenOneValueIsRefused) {
+  CommandFixture f;
+  const std::string reg = f.dir.File("lw10.reg");
+  test::WriteFile(reg,
+                  "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\EXECUTE]\r\n"
+                  "\"Simebi\"=dword:00000002\r\n\"Connect_Time\"=dword:80000000\r\n"
+                  "\"Simebi\"=dword:00000009\r\n");
+  EXPECT_EQ(f.Run({"import-reg", reg}), 1);
+  EXPECT_EQ(f.out.str(),
+            "取り込めない値 2 個\n"
+            "  4 行目 [HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\EXECUTE] \"Connect_Time\": "
+            "接続ディレイタイムは秒を示す数字でなければなりません。（-2147483648）\n"
+            "  5 行目 [HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\EXECUTE] \"Simebi\": 締め日は "
+            "0～5（5 日、10 日、15 日、20 日、25 日、末日）のどれかです。（9）\n"
+            "取り込まなかったもの 0 個\n");
+  EXPECT_EQ(f.err.str(), "lineward import-reg: " + reg +
+                             " に取り込めない値があるため、何も取り込みませんでした。\n");
+  EXPECT_FALSE(test::Exists(f.store()));
+}
+
+// What is no file of a few kilobytes is refused at once, in Japanese.
+TEST(Commands, ImportRegReadsOnlyARegularFileOfAFewMegabytes) {
+  CommandFixture f;
+  const std::string fifo = f.dir.File("fifo.reg");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // no writer: opening it would wait for ever
+  const std::string large = f.dir.File("large.reg");
+  test::WriteFile(large, "REGEDIT4\r\n");
+  ASSERT_EQ(truncate(large.c_str(), 5 << 20), 0);
+  const std::string folder = f.dir.File("folder.reg");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {fifo, fifo + " は通常のファイルではありません。"},
+      {"/dev/zero", "/dev/zero は通常のファイルではありません。"},
+      {folder, folder + " を読めません（" + ErrnoText(EISDIR) + "）。"},
+      {large, large + " は regedit の書き出したファイルにしては大きすぎます（4 MB まで）。"},
+      {f.dir.File("none.reg"),
+       f.dir.File("none.reg") + " を開けません（" + ErrnoText(ENOENT) + "）。"},
+  };
+  for (const auto& [path, why] : cases) {
+    EXPECT_EQ(f.Run({"import-reg", path}), 1) << path;
+    EXPECT_EQ(f.err.str(), "lineward import-reg: " + why + "\n");
+    EXPECT_EQ(f.out.str(), "");
+  }
+  EXPECT_FALSE(test::Exists(f.store()));
 }
 
 }  // namespace

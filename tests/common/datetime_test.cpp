@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace lw {
 namespace {
 
@@ -79,6 +81,41 @@ TEST(DateTime, YmdNumberAndPaddedTail) {
   } cases[] = {{3, 2, "03"},       {12, 2, "12"},   {123, 2, "23"}, {2024, 4, "2024"},
                {12024, 4, "2024"}, {-5, 4, "00-5"}, {0, 4, "0000"}};
   for (const auto& c : cases) EXPECT_EQ(PaddedTail(c.n, c.width), c.text) << c.n;
+}
+
+// Numbers from a damaged store or a typed option reach these helpers: none
+// overflows (the sanitizer build checks), the far ends are held, and order
+// is kept.
+TEST(DateTime, AnyNumberStaysInRangeAndInOrder) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  for (const std::int64_t t : {kMin, kMin + 1, std::int64_t{-1}, kMax - 1, kMax}) {
+    SCOPED_TRACE(t);
+    EXPECT_GE(TimeOfDayMs(t), 0);
+    EXPECT_LT(TimeOfDayMs(t), kMsPerDay);
+    EXPECT_EQ(TruncateToSecond(t) % kMsPerSecond, 0);
+    EXPECT_EQ(DateOf(TruncateToSecond(t)), DateOf(t));
+    EXPECT_EQ(FormatYmdHms(t).size(), FormatYmdHms(t).find(' ') + 9);
+  }
+  const DateTime far = MakeDateTime(9999, 12, 31, 23, 59, 59);
+  EXPECT_GT(MakeDateTime(std::numeric_limits<int>::max(), 12, 31), far);
+  EXPECT_LT(MakeDateTime(std::numeric_limits<int>::min(), 1, 1), MakeDateTime(1, 1, 1));
+  EXPECT_GT(YmdNumber(DateOf(kMax)), 99991231);
+  EXPECT_LT(YmdNumber(DateOf(kMin)), 0);
+  EXPECT_GT(CivilFromDays(kMax).year, 9999);
+  EXPECT_LT(CivilFromDays(kMin).year, 1);
+  EXPECT_GT(MakeDuration(kMax, kMax, kMax), MakeDuration(24 * 365 * 9999, 0, 0));
+  EXPECT_LT(MakeDuration(kMin, 0, kMin), -MakeDuration(24 * 365 * 9999, 0, 0));
+  EXPECT_EQ(DaysInMonth(2024, 0), 0);
+  EXPECT_EQ(DaysInMonth(2024, 13), 0);
+}
+
+TEST(DateTime, MonthsAndDaysBeyondTheirRangeCarryOver) {
+  EXPECT_EQ(MakeDateTime(2024, 13, 1), MakeDateTime(2025, 1, 1));
+  EXPECT_EQ(MakeDateTime(2024, 0, 1), MakeDateTime(2023, 12, 1));
+  EXPECT_EQ(MakeDateTime(2024, -1, 1), MakeDateTime(2023, 11, 1));
+  EXPECT_EQ(MakeDateTime(2024, 3, 0), MakeDateTime(2024, 2, 29));
+  EXPECT_EQ(MakeDateTime(2024, 1, 32, 24), MakeDateTime(2024, 2, 2));
 }
 
 }  // namespace

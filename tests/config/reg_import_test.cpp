@@ -63,9 +63,9 @@ const char* const kWindowsExport = R"(Windows Registry Editor Version 5.00
 "Tel_Free"=dword:00000005
 "tel_time"=dword:00000000
 "Total_Disp"=dword:00000001
-"II_Plan"="1200"
+"II_Plan"=dword:000004b0
 "Total_Time"=dword:00000e10
-"Total_Dosuu"=dword:ffffffff
+"Total_Dosuu"=dword:0000000c
 "Exe_Version"="1.4"
 "Memo"="メモ"
 
@@ -77,7 +77,7 @@ const char* const kWindowsExport = R"(Windows Registry Editor Version 5.00
 "Disp_Form_X"=dword:000001f4
 "Disp_Form_Y"=dword:00000258
 "Edit_Form_X"=dword:000002bc
-"Edit_Form_Y"=hex:20,03,00,00
+"Edit_Form_Y"=dword:00000320
 
 [HKEY_LOCAL_MACHINE\SOFTWARE\Other\App]
 "Connect_Time"=dword:00000001
@@ -95,11 +95,12 @@ TEST(RegImport, UnicodeExportIntoAnEmptyStore) {
                           "EXECUTE\\10Yen_Time = 3",
                           "EXECUTE\\Simebi = 5",
                           "EXECUTE\\Sound = 1",
-                          "EXECUTE\\Tel_Free = 5",
+                          "EXECUTE\\Tel_Free = 1",  // a boolean as the program writes it
                           "EXECUTE\\Tel_Time = 0",
                           "EXECUTE\\Total_Disp = 1",
+                          "EXECUTE\\II_Plan = 1200",
                           "EXECUTE\\Total_Time = 3600",
-                          "EXECUTE\\Total_Dosuu = -1",
+                          "EXECUTE\\Total_Dosuu = 12",
                           "EXECUTE\\Exe_Version = \"1.4\"",
                           "WINDOW_CONFIG\\Main_Form_X = 100",
                           "WINDOW_CONFIG\\Main_Form_Y = 200",
@@ -108,27 +109,24 @@ TEST(RegImport, UnicodeExportIntoAnEmptyStore) {
                           "WINDOW_CONFIG\\Disp_Form_X = 500",
                           "WINDOW_CONFIG\\Disp_Form_Y = 600",
                           "WINDOW_CONFIG\\Edit_Form_X = 700",
+                          "WINDOW_CONFIG\\Edit_Form_Y = 800",
                       }));
   EXPECT_EQ(r.skipped,
             (std::vector<std::string>{
-                "16 行目 [HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\EXECUTE] \"II_Plan\": "
-                "数値（dword）のはずが文字列です。",
                 "20 行目 [HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\EXECUTE] \"Memo\": Lineward "
                 "の値ではありません。",
-                "30 行目 [HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\WINDOW_CONFIG] \"Edit_Form_Y\": "
-                "数値（dword）のはずがhexです。",
                 "33 行目 [HKEY_LOCAL_MACHINE\\SOFTWARE\\Other\\App] \"Connect_Time\": Lineward "
                 "のキーではありません。",
             }));
-  // A first start's defaults where the file had nothing usable (II_Plan,
-  // Edit_Form_Y), the file's values over them; no key of the other program.
+  // A first start's defaults, the file's values over them; no key of the
+  // other program.
   EXPECT_EQ(f.Values("EXECUTE"),
             "Sound_FileName=1: Setuzoku_Kansi=4:0 Connect_Time=4:15 Disconnect_Time=4:30 "
-            "10Yen_Time=4:3 Simebi=4:5 Sound=4:1 Tel_Free=4:5 Tel_Time=4:0 Total_Disp=4:1 "
-            "II_Plan=4:0 Total_Time=4:3600 Total_Dosuu=4:-1 Exe_Version=1:312E34");
+            "10Yen_Time=4:3 Simebi=4:5 Sound=4:1 Tel_Free=4:1 Tel_Time=4:0 Total_Disp=4:1 "
+            "II_Plan=4:1200 Total_Time=4:3600 Total_Dosuu=4:12 Exe_Version=1:312E34");
   EXPECT_EQ(f.Values("WINDOW_CONFIG"),
             "Main_Form_X=4:100 Main_Form_Y=4:200 Settei_Form_X=4:300 Settei_Form_Y=4:400 "
-            "Disp_Form_X=4:500 Disp_Form_Y=4:600 Edit_Form_X=4:700 Edit_Form_Y=4:0");
+            "Disp_Form_X=4:500 Disp_Form_Y=4:600 Edit_Form_X=4:700 Edit_Form_Y=4:800");
   test::Peek peek(f.dir.File("registry.sqlite3"));
   EXPECT_FALSE(peek.HasKey("App"));
   EXPECT_TRUE(test::Exists(f.dir.File("LW10.CSV")));  // as a first start makes it
@@ -222,6 +220,102 @@ TEST(RegImport, RefusesWhatIsNoRegistryExport) {
     EXPECT_THROW(f.Import(bytes), AppError) << bytes;
     EXPECT_FALSE(test::Exists(f.dir.File("registry.sqlite3")));
   }
+}
+
+// A store with a first start's settings, then an export with one sound value
+// and one that is not: the whole file is refused, naming the line and why.
+TEST(RegImport, OneValueTheSettingsCannotHoldAndNothingIsStored) {
+  struct Case {
+    const char* line;
+    const char* why;
+  } cases[] = {
+      {"\"Connect_Time\"=dword:80000000",
+       "接続ディレイタイムは秒を示す数字でなければなりません。（-2147483648）"},
+      {"\"Connect_Time\"=dword:0000003c", "接続ディレイタイムは最大５９秒までです。（60）"},
+      {"\"Disconnect_Time\"=dword:7fffffff",
+       "切断用リードタイムは最大５９秒までです。（2147483647）"},
+      {"\"10Yen_Time\"=dword:00000000", "１０円で接続できる時間は最大１０分までです。（0）"},
+      {"\"10yen_time\"=dword:0000000b", "１０円で接続できる時間は最大１０分までです。（11）"},
+      {"\"Simebi\"=dword:00000009",
+       "締め日は 0～5（5 日、10 日、15 日、20 日、25 日、末日）のどれかです。（9）"},
+      {"\"Simebi\"=dword:ffffffff",
+       "締め日は 0～5（5 日、10 日、15 日、20 日、25 日、末日）のどれかです。（-1）"},
+      {"\"II_Plan\"=dword:000005dc",
+       "ｉ・アイプランは 0（なし）、1200、3000 のどれかです。（1500）"},
+      {"\"Setuzoku_Kansi\"=dword:00000002",
+       "接続時間監視は -1（選択なし）、0（する）、1（しない）のどれかです。（2）"},
+      {"\"Sound\"=dword:fffffffe",
+       "音楽設定は -1（選択なし）、0（する）、1（しない）のどれかです。（-2）"},
+      {"\"Total_Time\"=dword:ffffffff", "今期の累計は 0 以上の数です。（-1）"},
+      {"\"II_Plan\"=\"1200\"", "数値（dword）のはずが文字列です。"},
+      {"\"Exe_Version\"=dword:00000001", "文字列のはずが数値（dword）です。"},
+      {"\"Total_Dosuu\"=hex:20,03,00,00", "数値（dword）のはずがhexです。"},
+      {"\"Exe_Version\"=\"1.4\u2460\u00e9\"", "Shift-JIS で表せない文字を含みます。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ImportFixture f;
+    ASSERT_EQ(f.store.Choose_Reg_Base(), 1);
+    f.store.Registry_Repair();
+    const std::string before = f.Values("EXECUTE");
+    const std::string key = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\EXECUTE]";
+    const ImportResult r =
+        f.Import(Unicode("Windows Registry Editor Version 5.00\n\n" + key +
+                         "\n\"Connect_Time\"=dword:0000000f\n" + c.line + "\n\"Memo\"=\"x\"\n"));
+    EXPECT_TRUE(r.stored.empty());
+    const std::string name = std::string(c.line).substr(0, std::string(c.line).find('='));
+    EXPECT_EQ(r.refused, std::vector<std::string>{"5 行目 " + key + " " + name + ": " + c.why});
+    EXPECT_EQ(r.skipped.size(), 1u);  // Memo: not the program's, not a reason to refuse
+    EXPECT_EQ(f.Values("EXECUTE"), before);
+  }
+  // Refused before the store is even made.
+  ImportFixture f;
+  EXPECT_FALSE(f.Import(Ansi("REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\EXECUTE]\n"
+                             "\"Connect_Time\"=dword:0000000f\n\"Simebi\"=dword:00000009\n"))
+                   .refused.empty());
+  EXPECT_FALSE(test::Exists(f.dir.File("registry.sqlite3")));
+  EXPECT_FALSE(test::Exists(f.dir.File("LW10.CSV")));
+}
+
+TEST(RegImport, TakesEveryValueTheDialogCanSave) {
+  ImportFixture f;
+  const ImportResult r = f.Import(
+      Ansi("REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\EXECUTE]\n"
+           "\"Setuzoku_Kansi\"=dword:ffffffff\n\"Connect_Time\"=dword:0000003b\n"
+           "\"Disconnect_Time\"=dword:00000000\n\"10Yen_Time\"=dword:0000000a\n"
+           "\"Simebi\"=dword:00000005\n\"Sound\"=dword:00000001\n\"II_Plan\"=dword:00000bb8\n"
+           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\WINDOW_CONFIG]\n"
+           "\"Main_Form_X\"=dword:ffff8000\n\"Main_Form_Y\"=dword:00007fff\n"));
+  EXPECT_TRUE(r.refused.empty()) << r.refused[0];
+  ASSERT_TRUE(f.store.Settei_Load());
+  const Kyoutuu_Settei& s = f.store.settei();
+  EXPECT_EQ((std::vector<std::int32_t>{
+                s.Setuzoku_Kansi, s.Connect_Time, s.Disconnect_Time, s.Yen10_Time, s.Simebi,
+                s.Sound, s.II_Plan, f.store.windows().Main_Form_X, f.store.windows().Main_Form_Y}),
+            (std::vector<std::int32_t>{-1, 59, 0, 10, 5, 1, 3000, -32768, 32767}));
+}
+
+// The store refuses one value in the middle: the values before it are taken
+// back with it.
+TEST(RegImport, AllValuesInOneTransaction) {
+  ImportFixture f;
+  ASSERT_EQ(f.store.Choose_Reg_Base(), 1);
+  f.store.Registry_Repair();
+  const std::string before = f.Values("EXECUTE") + f.Values("WINDOW_CONFIG");
+  {
+    test::Peek peek(f.dir.File("registry.sqlite3"));
+    for (const char* when : {"INSERT", "UPDATE"}) {
+      peek.Exec(std::string("CREATE TRIGGER no_simebi_") + when + " BEFORE " + when +
+                " ON reg_value WHEN NEW.name = 'Simebi' BEGIN SELECT RAISE(ABORT, 'no'); END");
+    }
+  }
+  EXPECT_THROW(f.Import(Ansi("REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\WINDOW_CONFIG]\n"
+                             "\"Main_Form_X\"=dword:00000064\n"
+                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\EXECUTE]\n"
+                             "\"Connect_Time\"=dword:0000000f\n\"Simebi\"=dword:00000002\n"
+                             "\"Sound\"=dword:00000001\n")),
+               AppError);
+  EXPECT_EQ(f.Values("EXECUTE") + f.Values("WINDOW_CONFIG"), before);
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ TEST(OfferUnfinished, YesLogsTheRowNoLogsNothingEitherWayTheMarkGoes) {
     }
     ProgramRun next(dir.path());
     next.messages.setNextAnswer(answer);
-    EXPECT_TRUE(Offer_Unfinished(next.config, next.messages));
+    EXPECT_TRUE(Offer_Unfinished(next.config, next.messages, next.clock));
     ASSERT_EQ(next.messages.messages().size(), 1u);
     const RecordedMessage& question = next.messages.messages()[0];
     EXPECT_EQ(question.kind, MsgKind::Confirmation);
@@ -172,7 +172,7 @@ TEST(OfferUnfinished, YesLogsTheRowNoLogsNothingEitherWayTheMarkGoes) {
                   : "");
     EXPECT_FALSE(next.Mark());
     next.messages.clear();
-    EXPECT_FALSE(Offer_Unfinished(next.config, next.messages));
+    EXPECT_FALSE(Offer_Unfinished(next.config, next.messages, next.clock));
     EXPECT_TRUE(next.messages.messages().empty());
   }
 }
@@ -224,12 +224,83 @@ TEST(OfferUnfinished, AfterAKillWhileWatching) {
 
   ProgramRun next(dir.path(), At(20, 0));
   next.messages.setNextAnswer(MsgResult::Yes);
-  ASSERT_TRUE(Offer_Unfinished(next.config, next.messages));
+  ASSERT_TRUE(Offer_Unfinished(next.config, next.messages, next.clock));
   const DateTime start = At(14, 0, 10);  // the press plus Connect_Time
   EXPECT_EQ(test::ReadFile(LogPath(dir.path())),
             test::ConnRow(FormatYmdHms(start), FormatYmdHms(seen),
                           FormatHms(TruncateToSecond(seen) - start), "3"));
   EXPECT_FALSE(next.Mark());
+}
+
+// The log cannot take the row (it is gone): the mark stays, and the next
+// start offers the connection again.
+TEST(OfferUnfinished, TheMarkStaysUntilTheRowIsInTheLog) {
+  test::TempDir dir;
+  {
+    ProgramRun first(dir.path());
+    Run_Mark_Save(first.reg, first.config.Reg_Base(), {At(14, 0), At(14, 7, 35), "3"});
+  }
+  ASSERT_EQ(std::remove(LogPath(dir.path()).c_str()), 0);
+  {
+    ProgramRun next(dir.path(), At(20, 0));
+    next.messages.setNextAnswer(MsgResult::Yes);
+    EXPECT_TRUE(Offer_Unfinished(next.config, next.messages, next.clock));
+    EXPECT_NE(next.messages.messages().back().text.find("次回の起動時にもう一度"),
+              std::string::npos);
+    EXPECT_TRUE(next.Mark());
+  }
+  test::WriteFile(LogPath(dir.path()), "");
+  ProgramRun again(dir.path(), At(20, 5));
+  again.messages.setNextAnswer(MsgResult::Yes);
+  EXPECT_TRUE(Offer_Unfinished(again.config, again.messages, again.clock));
+  EXPECT_EQ(test::ReadFile(LogPath(dir.path())),
+            test::ConnRow("20240310 14:00:10", "20240310 14:07:35", "00:07:25", "3"));
+  EXPECT_FALSE(again.Mark());
+}
+
+// A mark from a hand-edited or damaged store: said once, cleared, nothing
+// logged, no question. The next start (20:00) finds no mark.
+TEST(OfferUnfinished, ADamagedMarkIsClearedAndNotLogged) {
+  constexpr DateTime kMax = std::numeric_limits<DateTime>::max();
+  constexpr DateTime kMin = std::numeric_limits<DateTime>::min();
+  struct Case {
+    const char* what;
+    Run_Mark mark;
+  } cases[] = {
+      {"start at the largest number", {kMax, kMax, "1"}},
+      {"start at the smallest number", {kMin, At(14, 7), "1"}},
+      {"before 1900", {MakeDateTime(1899, 12, 31, 23, 0), MakeDateTime(1899, 12, 31, 23, 5), "1"}},
+      {"start after the last time seen", {At(14, 7), At(14, 0), "1"}},
+      {"start in the future", {At(23, 0), At(23, 5), "1"}},
+      {"last seen in the future", {At(14, 0), At(23, 0), "1"}},
+      {"ten years", {MakeDateTime(2014, 3, 10), At(14, 0), "1"}},
+      {"two thousand million units", {At(14, 0), At(14, 7), "2000000000"}},
+      {"more units than minutes", {At(14, 0), At(14, 7), "10"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    {
+      ProgramRun first(dir.path());
+      ASSERT_TRUE(Run_Mark_Save(first.reg, first.config.Reg_Base(), c.mark));
+    }
+    ProgramRun next(dir.path(), At(20, 0));
+    next.messages.setNextAnswer(MsgResult::Yes);
+    EXPECT_TRUE(Offer_Unfinished(next.config, next.messages, next.clock));
+    ASSERT_EQ(next.messages.messages().size(), 1u);
+    EXPECT_EQ(next.messages.messages()[0].type, RecordedMessage::Type::Plain);
+    EXPECT_TRUE(next.messages.messages()[0].text.starts_with("前回の通信の記録が壊れているため"));
+    EXPECT_FALSE(next.Mark());
+    EXPECT_EQ(test::ReadFile(LogPath(dir.path())), "");
+  }
+}
+
+TEST(MarkDamage, TheLongestAndBusiestBelievableMarksPass) {
+  const DateTime now = At(20, 0);
+  EXPECT_EQ(Mark_Damage({now - kLongestMarked, now, "10081"}, now), "");  // a unit a minute
+  EXPECT_EQ(Mark_Damage({At(14, 0), At(14, 0), "1"}, now), "");
+  EXPECT_EQ(Mark_Damage({now, now + kMarkClockSlack, "121"}, now), "");  // the clock set back
+  EXPECT_NE(Mark_Damage({now - kLongestMarked - 1, now, "1"}, now), "");
 }
 
 }  // namespace

@@ -142,6 +142,8 @@ TEST(Report, ChoosesPeriods) {
       {{12, "2024-01", {}}, {now - 2, now}},        // from alone: up to the current one
       {{12, "2025-01", {}}, {now + 10, now + 10}},  // a later from: that one alone
       {{12, "2023-02-06", "2023-02-06"}, {now - 13, now - 13}},
+      {{1, "1900-01", "1900-01"}, {MonthIndex(1900, 1), MonthIndex(1900, 1)}},  // from 1900-01-06
+      {{1, {}, "9999-11"}, {MonthIndex(9999, 11), MonthIndex(9999, 11)}},       // to 9999-12-05
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Choose_Periods(c.request, cal, today), c.range)
@@ -150,7 +152,11 @@ TEST(Report, ChoosesPeriods) {
   for (const PeriodRequest bad :
        {PeriodRequest{12, "2024-13", {}}, PeriodRequest{12, "2024-02-30", {}},
         PeriodRequest{12, {}, "24-01"}, PeriodRequest{12, "2024-03", "2024-02"},
-        PeriodRequest{12, "0000-01", {}}}) {
+        PeriodRequest{12, "0000-01", {}},
+        // Only years the log can hold, however the periods are reached.
+        PeriodRequest{9999, {}, "0001-01"}, PeriodRequest{12, "1899-12", {}},
+        PeriodRequest{12, {}, "1900-06"}, PeriodRequest{1, {}, "9999-12"},
+        PeriodRequest{1, "1900-01-01", "1900-01-01"}}) {
     EXPECT_THROW(Choose_Periods(bad, cal, today), AppError) << bad.from << " " << bad.to;
   }
 }
