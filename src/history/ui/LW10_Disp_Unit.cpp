@@ -140,15 +140,18 @@ void TLW10_Disp::BuildDateGroup() {
     int width;
     const char* unit;
     int unitWidth;
+    const char* name;  // for a screen reader, as the check messages call it
   } parts[] = {
-      {&S_Nen, 33, "年", 12}, {&S_Tuki, 28, "月", 12}, {&S_Hi, 27, "日～", 24},
-      {&E_Nen, 33, "年", 12}, {&E_Tuki, 28, "月", 12}, {&E_Hi, 27, "日", 12},
+      {&S_Nen, 33, "年", 12, "開始年"},  {&S_Tuki, 28, "月", 12, "開始月"},
+      {&S_Hi, 27, "日～", 24, "開始日"}, {&E_Nen, 33, "年", 12, "終了年"},
+      {&E_Tuki, 28, "月", 12, "終了月"}, {&E_Hi, 27, "日", 12, "終了日"},
   };
   int x = 12;
   for (const auto& part : parts) {
     *part.edit = new QLineEdit(GB_Disp);
     (*part.edit)->setGeometry(x, 16, part.width, 20);
     (*part.edit)->installEventFilter(this);
+    (*part.edit)->setAccessibleName(QString::fromUtf8(part.name));
     x += part.width + 4;
     auto* unit = new QLabel(QString::fromUtf8(part.unit), GB_Disp);
     unit->setGeometry(x, 16, part.unitWidth, 20);
@@ -161,6 +164,7 @@ void TLW10_Disp::BuildGrid() {
   StrGrid_Disp = new QTableView(this);
   StrGrid_Disp->setGeometry(16, 72, 570, 297);
   StrGrid_Disp->setModel(model_);
+  StrGrid_Disp->setAccessibleName(QStringLiteral("ログデータ"));
   StrGrid_Disp->setItemDelegate(new GridCellDelegate(StrGrid_Disp));
   StrGrid_Disp->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StrGrid_Disp->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -381,6 +385,10 @@ void TLW10_Disp::LW10_Disp_SyuuyakuClick() {
 }
 
 void TLW10_Disp::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();  // as 閉じる
+    return;
+  }
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     // 実行 and 集約 are never both usable: Enter presses the one that is.
     for (QPushButton* button : {LW10_Disp_Jikkou, LW10_Disp_Syuuyaku}) {

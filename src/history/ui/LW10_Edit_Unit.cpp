@@ -63,6 +63,7 @@ void TLW10_Edit::BuildWidgets() {
   Lst_Data->setItemDelegate(new Fixed_Height_Delegate(kItemHeight, Lst_Data));
   model_ = new Edit_Model(list_.data(), this);
   Lst_Data->setModel(model_);
+  Lst_Data->setAccessibleName(QStringLiteral("ログ実績データ"));
 
   Cmd_Syuusei = MakeButton(this, "修正", QRect(8, 398, 90, 28));
   Cmd_Sakujyo = MakeButton(this, "削除", QRect(108, 398, 90, 28));
@@ -133,9 +134,14 @@ void TLW10_Edit::FormClose() {
 }
 
 void TLW10_Edit::keyPressEvent(QKeyEvent* event) {
-  // Escape presses the cancel button, as a dialog's cancel button does.
+  // Escape presses the cancel button, as a dialog's cancel button does;
+  // with nothing to cancel it closes, as 閉じる.
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    if (Cmd_Cancel->isEnabled()) Cmd_Cancel->click();
+    if (Cmd_Cancel->isEnabled()) {
+      Cmd_Cancel->click();
+    } else {
+      close();
+    }
     return;
   }
   QWidget::keyPressEvent(event);

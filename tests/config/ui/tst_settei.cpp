@@ -974,13 +974,16 @@ class TestSettei : public QObject {
     QVERIFY(Plain(e.f).isEmpty());
   }
 
-  void cancel_withNothingChangedDoesNothing() {
+  // With nothing to save or cancel, Enter does nothing and Esc closes the
+  // dialog as 閉じる does, changing nothing.
+  void keys_withNothingChanged() {
     Env e;
     e.start();
     e.dlg->show();
-    QTest::keyClick(e.dlg.get(), Qt::Key_Escape);
     QTest::keyClick(e.dlg.get(), Qt::Key_Return);
     QVERIFY(e.dlg->isVisible());
+    QTest::keyClick(e.dlg.get(), Qt::Key_Escape);
+    QVERIFY(!e.dlg->isVisible());
     QCOMPARE(Describe(e), Expect(""));
     QVERIFY(e.f.messages.messages().empty());
   }
