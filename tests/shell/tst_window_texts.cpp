@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QTableView>
 #include <QtTest>
 #include <functional>
@@ -132,12 +135,50 @@ void AddWindows(bool withMain) {
   QTest::newRow("settings") << Prepare(SettingsAllShown) << 2;
   QTest::newRow("history, all") << Prepare([](Env& e) { return Disp(e, kDispHistory, kZenbu); })
                                 << 1;
-  QTest::newRow("billing, range")
-      << Prepare([](Env& e) { return Disp(e, kDispBilling, kHanisitei); }) << 1;
+  QTest::newRow("billing, range") << Prepare([](Env& e) {
+    return Disp(e, kDispBilling, kHanisitei);
+  }) << 1;
   QTest::newRow("maintenance") << Prepare(EditMarked) << 2;
   QTest::newRow("correction") << Prepare(Update) << 1;
   QTest::newRow("chart") << Prepare(Chart) << 1;
   QTest::newRow("desktop settings") << Prepare(Desktop) << 1;
+}
+
+// A widget's stretch in the window's pixels.
+test::Span SpanOf(const QWidget& w, double left, double right) {
+  const QPoint at = w.mapTo(w.window(), QPoint(0, 0));
+  return {at.x() + left, at.x() + right};
+}
+
+// The titles as drawn: the runs of ink in a picture of the label.
+std::vector<test::Span> DrawnTitles(QLabel& label) {
+  std::vector<test::Span> titles;
+  for (const test::Span& run : test::InkRuns(label.grab().toImage(), 8))
+    titles.push_back(SpanOf(label, run.left, run.right));
+  return titles;
+}
+
+// The list's columns as it draws a line: each field measured with the
+// list's font from where the style puts the text.
+std::vector<test::Span> ListColumns(QListView& list, int row) {
+  const QModelIndex index = list.model()->index(row, 0);
+  const QString line = index.data().toString();
+  const QFontMetricsF metrics(list.font());
+  const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+  const double origin =
+      list.viewport()->mapTo(&list, list.visualRect(index).topLeft()).x() + margin;
+  std::vector<test::Span> columns;
+  static const QRegularExpression field(QStringLiteral("[^ \\x{3000}]+( [^ \\x{3000}]+)?"));
+  for (auto it = field.globalMatch(line); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    columns.push_back(SpanOf(list, origin + metrics.horizontalAdvance(line.left(m.capturedStart())),
+                             origin + metrics.horizontalAdvance(line.left(m.capturedEnd()))));
+  }
+  return columns;
+}
+
+test::Span Across(const QWidget& first, const QWidget& last) {
+  return {double(first.x()), double(last.x() + last.width())};
 }
 
 }  // namespace
@@ -168,6 +209,32 @@ class TestWindowTexts : public QObject {
     Env e;
     QWidget* window = prepare(e);
     const QStringList faults = test::CutTexts(*window);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+  }
+
+  // The titles of the maintenance list over its columns (a line with a day
+  // mark in every field), those of the correction dialog over its fields.
+  void titlesStandOverTheirColumns_data() {
+    QTest::addColumn<bool>("list");
+    QTest::newRow("maintenance") << true;
+    QTest::newRow("correction") << false;
+  }
+  void titlesStandOverTheirColumns() {
+    QFETCH(bool, list);
+    Env e;
+    std::vector<test::Span> titles, columns;
+    if (list) {
+      TLW10_Edit& edit = *static_cast<TLW10_Edit*>(EditMarked(e));
+      titles = DrawnTitles(*edit.Label1);
+      columns = ListColumns(*edit.Lst_Data, 2);
+    } else {
+      TLW10_Update& u = *static_cast<TLW10_Update*>(Update(e));
+      titles = DrawnTitles(*u.Label1);
+      columns = {Across(*u.Lbl_Kubun, *u.Lbl_Kubun), Across(*u.S_Date, *u.S_Time),
+                 Across(*u.E_Date, *u.E_Time),       Across(*u.Tuusin, *u.Tuusin),
+                 Across(*u.Dosuu, *u.Dosuu),         Across(*u.Cmb_Nisuu, *u.Cmb_Nisuu)};
+    }
+    const QStringList faults = test::TitlesOffColumns(titles, columns);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
   }
 

@@ -21,6 +21,7 @@
 #include "history/ui/DispModel.h"
 #include "log/DataAccess.h"
 #include "widgets/ActionGuard.h"
+#include "widgets/Fonts.h"
 #include "widgets/FormLook.h"
 #include "widgets/RadioGroup.h"
 
@@ -28,8 +29,8 @@ namespace lw {
 namespace {
 
 // The designed window is 611 x 436 with its frame; this is its client area.
-constexpr int kClientWidth = 603;
-constexpr int kClientHeight = 409;
+constexpr int kClientWidth = ClientWidthOf(611);
+constexpr int kClientHeight = ClientHeightOf(436);
 constexpr int kRowHeight = 16;
 constexpr int kColumnWidths[DispGrid::kColumns] = {55, 129, 125, 99, 75, 77};
 
@@ -152,6 +153,7 @@ void TLW10_Disp::BuildDateGroup() {
     (*part.edit)->setGeometry(x, 16, part.width, 20);
     (*part.edit)->installEventFilter(this);
     (*part.edit)->setAccessibleName(QString::fromUtf8(part.name));
+    (*part.edit)->setFont(DigitFont(font()));
     x += part.width + 4;
     auto* unit = new QLabel(QString::fromUtf8(part.unit), GB_Disp);
     unit->setGeometry(x, 16, part.unitWidth, 20);
@@ -165,6 +167,11 @@ void TLW10_Disp::BuildGrid() {
   StrGrid_Disp->setGeometry(16, 72, 570, 297);
   StrGrid_Disp->setModel(model_);
   StrGrid_Disp->setAccessibleName(QStringLiteral("ログデータ"));
+  // A date cell ("    20240320 21:03:15") is 129 px in IPAPGothic, wider than
+  // its column; half a pixel less between letters draws it whole.
+  QFont cells = font();
+  cells.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+  StrGrid_Disp->setFont(cells);
   StrGrid_Disp->setItemDelegate(new GridCellDelegate(StrGrid_Disp));
   StrGrid_Disp->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StrGrid_Disp->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -14,6 +14,7 @@
 #include "history/ui/Edit_Model.h"
 #include "log/PeriodTotal.h"
 #include "widgets/ActionGuard.h"
+#include "widgets/Fonts.h"
 #include "widgets/FormLook.h"
 
 namespace lw {
@@ -34,6 +35,7 @@ QLineEdit* MakeEdit(QWidget* parent, QRect geometry, const char* name, const cha
   edit->setGeometry(geometry);
   edit->setObjectName(QString::fromLatin1(name));
   edit->setAccessibleName(QString::fromUtf8(title));
+  edit->setFont(DigitFont(parent->font()));
   return edit;
 }
 

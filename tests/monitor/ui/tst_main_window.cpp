@@ -10,6 +10,7 @@
 #include "monitor/ui/LW_Main_Unit.h"
 #include "support/ui/StoreReads.h"
 #include "support/ui/UiFixture.h"
+#include "support/ui/WindowChecks.h"
 #include "widgets/Fonts.h"
 
 using namespace lw;
@@ -140,6 +141,31 @@ class TestMainWindow : public QObject {
     QCOMPARE(captions, (QStringList{"ファイル", "表示", "設定", "ヘルプ"}));
     QCOMPARE(main->M_Kakin->text(), QStringLiteral("課金情報集計　...."));
     QCOMPARE(main->M_Edit->text(), QStringLiteral("実績修正・削除 ..."));
+  }
+
+  // The bold caption's "！！" must not read "ＩＩ": in the picture of the
+  // button each exclamation mark shows a blank row between bar and dot.
+  void startButton_drawsEachExclamationMarkWithItsDot() {
+    UiFixture f;
+    auto main = f.makeMain();
+    main->show();
+    const QImage shot = main->LW_Count_Start->grab().toImage();
+    const QImage face = shot.copy(shot.rect().adjusted(4, 4, -4, -4));
+    const std::vector<test::Span> glyphs = test::InkRuns(face, 2);
+    QVERIFY(glyphs.size() >= 2);
+    const int background = qGray(face.pixel(0, 0));
+    for (std::size_t g = glyphs.size() - 2; g < glyphs.size(); ++g) {
+      std::vector<bool> inked;
+      for (int y = 0; y < face.height(); ++y) {
+        bool ink = false;
+        for (int x = int(glyphs[g].left); x < int(glyphs[g].right); ++x)
+          ink = ink || qGray(face.pixel(x, y)) + 64 < background;
+        inked.push_back(ink);
+      }
+      const auto first = std::find(inked.begin(), inked.end(), true);
+      const auto last = std::find(inked.rbegin(), inked.rend(), true).base();
+      QVERIFY2(std::find(first, last, false) != last, qPrintable(QString::number(g)));
+    }
   }
 
   void version_showsTheTitleInAnInformationBox() {

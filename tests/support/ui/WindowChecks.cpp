@@ -173,8 +173,8 @@ void CheckCombo(Cuts& cuts, const QComboBox& combo) {
   opt.editable = combo.isEditable();
   opt.frame = combo.hasFrame();
   opt.subControls = QStyle::SC_All;
-  const QRect field =
-      combo.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &combo);
+  const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                    QStyle::SC_ComboBoxEditField, &combo);
   for (int i = 0; i < combo.count(); ++i) {
     cuts.Check(combo, QStringLiteral("item %1").arg(i), combo.itemText(i), combo.font(),
                field.width());
@@ -224,7 +224,9 @@ void CheckMenuBar(QStringList& faults, const QMenuBar& bar) {
   for (QAction* menu : bar.actions()) {
     const QRect at = bar.actionGeometry(menu);
     if (at.isEmpty() || at.right() >= bar.width())
-      faults << QStringLiteral("menu bar: \"%1\" does not fit %2 px").arg(menu->text()).arg(bar.width());
+      faults << QStringLiteral("menu bar: \"%1\" does not fit %2 px")
+                    .arg(menu->text())
+                    .arg(bar.width());
   }
 }
 
