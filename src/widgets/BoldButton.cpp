@@ -20,8 +20,8 @@ void BoldButton::paintEvent(QPaintEvent*) {
   // Whole-pixel glyphs, so that the second stroke lands on the next column.
   regular.setHintingPreference(QFont::PreferFullHinting);
   painter.setFont(regular);
-  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                 QPalette::ButtonText));
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
   const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
   const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
   painter.drawText(contents.adjusted(0, 0, -1, 0), flags, caption);

@@ -162,6 +162,7 @@ void TLW_Main::render() {
   QPalette palette = client_->palette();
   palette.setColor(QPalette::Window, ColorOf(view.Color));
   client_->setPalette(palette);
+  client_->setToolTip(QString::fromStdString(view.Alarm_Fault));
   LW_Count_Start->setText(QString::fromStdString(view.Button_Caption));
   M_File->menuAction()->setEnabled(view.Menus_Enabled);
   M_Show->menuAction()->setEnabled(view.Menus_Enabled);

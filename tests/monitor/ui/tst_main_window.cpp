@@ -195,11 +195,12 @@ class TestMainWindow : public QObject {
     QVERIFY(main->Timer2->isActive());
   }
 
-  // The count goes on while a notice is open: a failing alarm's box opens
-  // after the tick that raised it, not inside it.
-  void failingAlarm_isReportedAfterTheTick() {
+  // A silent alarm stops nobody: no box, the count and the colour go on,
+  // and the window's tooltip says why.
+  void failingAlarm_opensNoBox() {
     UiFixture f;
     f.player.failOpen = true;
+    f.player.fault = AlarmFault::NoFile;
     auto main = f.makeMain();
     main->LW_Count_StartClick();
     int ticks = 0;
@@ -208,11 +209,12 @@ class TestMainWindow : public QObject {
       main->Timer1Timer();
     }
     QCOMPARE(f.player.calls, std::vector<std::string>{"Open"});
-    QVERIFY(f.messages.messages().empty());
     QCoreApplication::processEvents();
-    QCOMPARE(f.messages.messages().size(), size_t(1));
-    QVERIFY(f.messages.messages().front().text.find("を開けません") != std::string::npos);
+    QVERIFY(f.messages.messages().empty());
+    QCOMPARE(main->centralWidget()->toolTip(),
+             QStringLiteral("サウンドファイルが設定されていないため、アラームを鳴らせません。"));
     QCOMPARE(main->centralWidget()->palette().color(QPalette::Window), QColor(255, 0, 0));
+    QVERIFY(main->Timer1->isActive());
   }
 
   // Start, ticks across one unit end, stop: the log line, the stored totals
