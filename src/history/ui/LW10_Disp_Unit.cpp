@@ -363,8 +363,9 @@ void TLW10_Disp::SetShown(std::optional<Shown> shown) {
 
 void TLW10_Disp::LW10_Disp_ExportClick() {
   if (!shown_) return;
-  const QString path = chooseExportPath();
-  if (path.isEmpty()) return;
+  const QString chosen = chooseExportPath();
+  if (chosen.isEmpty()) return;
+  const QString path = QString::fromStdString(WithCsvSuffix(chosen.toStdString()));
   RunAction(messages_, [&] {
     Export_Csv(path.toStdString(), Disp_Export_Header(),
                Disp_Export_Rows(model_->grid(), shown_->added, shown_->totalsRow));
