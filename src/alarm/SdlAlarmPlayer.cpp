@@ -141,15 +141,27 @@ bool SdlAlarmPlayer::Open(std::string& error) {
   WaitForPreparation();
   Close();
   if (fileName_.empty()) {
+    fault_ = AlarmFault::NoFile;
     error = "サウンドファイルが設定されていません。";
     return false;
   }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fileName_, ec)) {
+    fault_ = AlarmFault::Missing;
     error = "ファイルが見つかりません。";
     return false;
   }
-  if (!EnsureAudio(error)) return false;
+  if (!std::ifstream(fileName_, std::ios::binary).is_open()) {
+    fault_ = AlarmFault::Unreadable;
+    error = "ファイルを読めません（読み取りの許可がありません）。";
+    return false;
+  }
+  if (!EnsureAudio(error)) {
+    fault_ = AlarmFault::NoDevice;
+    return false;
+  }
+  // From here on the file is at fault, unless playing fails on the device.
+  fault_ = AlarmFault::Unreadable;
   const std::string ext = LowerExtension(fileName_);
   if (ext == ".wav") {
     chunk_ = Mix_LoadWAV(fileName_.c_str());
@@ -193,6 +205,7 @@ bool SdlAlarmPlayer::Play(std::string& error) {
   if (chunk_) {
     channel_ = Mix_PlayChannel(-1, chunk_, 0);
     if (channel_ < 0) {
+      fault_ = AlarmFault::NoDevice;
       error = SdlReason("再生できません");
       return false;
     }
@@ -200,6 +213,7 @@ bool SdlAlarmPlayer::Play(std::string& error) {
   }
   if (songOpen_) {
     if (Mix_PlayMusic(song_, 0) != 0) {
+      fault_ = AlarmFault::NoDevice;
       error = SdlReason("再生できません");
       return false;
     }

@@ -41,6 +41,7 @@ class SdlAlarmPlayer final : public AlarmPlayer {
   bool Play(std::string& error) override;
   void Stop() override;
   void Close() override;
+  AlarmFault LastFault() const override { return fault_; }
 
   // Something of the opened file is still sounding.
   bool IsPlaying() const;
@@ -59,6 +60,7 @@ class SdlAlarmPlayer final : public AlarmPlayer {
   };
 
   std::string fileName_;
+  AlarmFault fault_ = AlarmFault::Unreadable;
   std::string soundFont_;
   bool audioOpen_ = false;
   Mix_Chunk* chunk_ = nullptr;  // WAV

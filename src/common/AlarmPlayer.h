@@ -7,6 +7,14 @@
 
 namespace lw {
 
+// What a failing Open or Play failed on, as the user is told it.
+enum class AlarmFault {
+  NoFile,      // no file named
+  Missing,     // the file is not there
+  Unreadable,  // there, but it cannot be read or is no sound this player plays
+  NoDevice,    // the machine has no sound device that works
+};
+
 class AlarmPlayer {
  public:
   virtual ~AlarmPlayer() = default;
@@ -16,6 +24,8 @@ class AlarmPlayer {
   virtual bool Play(std::string& error) = 0;
   virtual void Stop() = 0;
   virtual void Close() = 0;
+  // After Open or Play returned false: why.
+  virtual AlarmFault LastFault() const { return AlarmFault::Unreadable; }
 };
 
 }  // namespace lw

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "common/AppError.h"
 #include "common/ErrnoText.h"
@@ -105,6 +106,12 @@ void Export_Csv(const std::string& path, const CsvRow& header, const std::vector
     Fail(path, err);
   }
   SyncFolder(FolderOf(path));
+}
+
+std::string WithCsvSuffix(const std::string& path) {
+  // A name starting with a dot (".rireki") has no suffix either.
+  if (std::filesystem::path(path).extension().empty()) return path + ".csv";
+  return path;
 }
 
 }  // namespace lw

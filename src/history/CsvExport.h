@@ -27,6 +27,10 @@ using CsvRow = std::vector<std::string>;
 // being row 0) or the file cannot be written; then nothing changes at path.
 void Export_Csv(const std::string& path, const CsvRow& header, const std::vector<CsvRow>& rows);
 
+// The name the user chose, with ".csv" added when its file name has no
+// suffix: "/home/u/rireki" -> "/home/u/rireki.csv"; "rireki.txt" stays.
+std::string WithCsvSuffix(const std::string& path);
+
 // The CSV text itself, as Export_Csv writes it.
 std::string Csv_Text(const CsvRow& header, const std::vector<CsvRow>& rows);
 

@@ -22,7 +22,20 @@ Tray_View TrayViewOf(const Monitor& monitor) {
   if (!tray.watching) return tray;
   tray.tooltip += "\n";
   tray.tooltip += monitor.state().Count_Down ? TimeAndUnits(monitor) : "通信時間 " + view.Label1;
+  if (!view.Alarm_Fault.empty()) tray.tooltip += "\n" + view.Alarm_Fault;
   return tray;
+}
+
+std::optional<Desktop_Notice> AlarmFaultNotice::Observe(const Monitor& monitor) {
+  // A new connection starts without a fault, and may be told its own.
+  const std::string& fault = monitor.view().Alarm_Fault;
+  if (fault.empty()) {
+    told_ = false;
+    return std::nullopt;
+  }
+  if (told_) return std::nullopt;
+  told_ = true;
+  return Desktop_Notice{"アラームを鳴らせません", fault};
 }
 
 std::optional<Desktop_Notice> RedNotice::Observe(const Monitor& monitor) {

@@ -28,6 +28,15 @@ struct Desktop_Notice {
   std::string body;
 };
 
+// Notices a silent alarm once a connection, when the monitor first finds it.
+class AlarmFaultNotice {
+ public:
+  std::optional<Desktop_Notice> Observe(const Monitor& monitor);
+
+ private:
+  bool told_ = false;
+};
+
 // Notices the moment a unit turns red (the moment the alarm starts): once
 // per unit, only while watching.
 class RedNotice {

@@ -39,6 +39,7 @@ void Monitor::Start() {
   s.Unit_Start = s.Start_Time;
   lastEvent_ = s.Start_Time;
   alarmTried_ = false;
+  view_.Alarm_Fault.clear();
   if (Kansi_Choice == 0) {
     s.Count_Down = true;
     s.Night_Band = Is_Night_Band() ? 1 : 0;
@@ -290,17 +291,37 @@ void Monitor::M_ResetClick() {
 void Monitor::Alarm_Start() {
   std::string reason;
   if (!player_.Open(reason)) {
-    alarmTried_ = true;
-    messages_.ShowMessage(player_.FileName() + " を開けません。\r\n" + reason);
+    AlarmFailed(reason);
     return;
   }
   if (!player_.Play(reason)) {
     player_.Close();
-    alarmTried_ = true;
-    messages_.ShowMessage(player_.FileName() + " を再生できません。\r\n" + reason);
+    AlarmFailed(reason);
     return;
   }
   state_.Alarm_On = true;
+}
+
+// Tried again in the next unit, told once a connection: a box here would
+// stop the user while the line charges.
+void Monitor::AlarmFailed(const std::string& reason) {
+  alarmTried_ = true;
+  if (view_.Alarm_Fault.empty()) view_.Alarm_Fault = AlarmFaultText(player_, reason);
+}
+
+std::string AlarmFaultText(const AlarmPlayer& player, const std::string& reason) {
+  const std::string& file = player.FileName();
+  switch (player.LastFault()) {
+    case AlarmFault::NoFile:
+      return "サウンドファイルが設定されていないため、アラームを鳴らせません。";
+    case AlarmFault::Missing:
+      return file + " が見つからないため、アラームを鳴らせません。";
+    case AlarmFault::NoDevice:
+      return "サウンドデバイスが使えないため、アラームを鳴らせません。\n" + reason;
+    case AlarmFault::Unreadable:
+      break;
+  }
+  return file + " を読めないため、アラームを鳴らせません。\n" + reason;
 }
 
 void Monitor::Alarm_Stop() {

@@ -56,6 +56,9 @@ struct MonitorView {
   WindowColor Color = WindowColor::Green;
   bool Timer1_Enabled = false, Timer2_Enabled = false;
   bool Menus_Enabled = true;  // ファイル, 表示, 設定
+  // Why the alarm could not sound in this connection; empty when it could.
+  // Shown where it does not stop the count (tray, notification, tooltip).
+  std::string Alarm_Fault;
   std::string Button_Caption = "通信監視　スタート！！";
 
   void Set_Dosuu(std::int32_t units) {
@@ -98,6 +101,7 @@ class Monitor : public MonitorChoices {
 
  private:
   void ShowDispTime();
+  void AlarmFailed(const std::string& reason);
   void BeginUnitAlarm();  // a new unit may play the alarm (and report a failure) again
   void ColourAndAlarm();
   bool CatchUpSleep();
@@ -114,6 +118,9 @@ class Monitor : public MonitorChoices {
   bool alarmTried_ = false;  // the alarm failed in this unit; not again until the next
   DateTime lastEvent_ = 0;   // the clock at the last press or timer event
 };
+
+// The one line that tells why the alarm is silent.
+std::string AlarmFaultText(const AlarmPlayer& player, const std::string& reason);
 
 // Events further apart than this mean the computer slept (or the program
 // was held up) in between; the ticks themselves come every 940 ms.

@@ -80,6 +80,12 @@ void DesktopExtras::Rendered() {
     notifier_.Show(*notice);
     ++noticesSent_;
   }
+  // The alarm's fault replaces the box it once opened: told whatever the
+  // red-unit setting says.
+  if (const auto notice = alarmFault_.Observe(main_.monitor())) {
+    notifier_.Show(*notice);
+    ++noticesSent_;
+  }
 }
 
 }  // namespace lw

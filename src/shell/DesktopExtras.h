@@ -52,6 +52,7 @@ class DesktopExtras : public QObject {
   TLW_Main& main_;
   RunMarkKeeper keeper_;
   RedNotice red_;
+  AlarmFaultNotice alarmFault_;
   DesktopNotifier notifier_;
   std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<LinkSource> source_;

@@ -12,4 +12,10 @@ void InstallFontSubstitutions() {
                              QStringList{QStringLiteral("IPAPGothic")});
 }
 
+QFont DigitFont(const QFont& base) {
+  QFont font(QStringLiteral("ＭＳ ゴシック"));
+  font.setPixelSize(base.pixelSize());
+  return font;
+}
+
 }  // namespace lw

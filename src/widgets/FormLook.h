@@ -20,6 +20,13 @@ namespace lw {
 void SetFormLook(QWidget& form, const QString& caption, int width, int height,
                  bool buttonFace = true);
 
+// The client area of a form designed by its outer size: the designed frame
+// takes 4 px each side and a caption bar of 23 px (611 x 436 -> 603 x 409).
+inline constexpr int kDesignedFrameWidth = 8;
+inline constexpr int kDesignedFrameHeight = 27;
+constexpr int ClientWidthOf(int outerWidth) { return outerWidth - kDesignedFrameWidth; }
+constexpr int ClientHeightOf(int outerHeight) { return outerHeight - kDesignedFrameHeight; }
+
 // A push button at its designed place, with a stock glyph unless icon is
 // SP_CustomBase; a focused button takes Enter itself.
 QPushButton* MakeButton(QWidget* parent, const char* text, QRect geometry,

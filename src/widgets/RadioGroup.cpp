@@ -26,6 +26,9 @@ RadioGroup::RadioGroup(const QString& title, const QStringList& items, int colum
   const int top = textHeight + 1 + (usable % perColumn) / 2;
   for (int i = 0; i < count; ++i) {
     auto* button = new QRadioButton(items.at(i), this);
+    // The toolkit's gap between mark and caption: four kanji fit a cell of
+    // 66 px, as "範囲指定" must.
+    button->setStyleSheet(QStringLiteral("QRadioButton { spacing: 3px; }"));
     button->setGeometry((i / perColumn) * cellWidth + 8, (i % perColumn) * cellHeight + top,
                         cellWidth, cellHeight);
     group_->addButton(button, i);

@@ -65,13 +65,22 @@ TEST_F(SdlAlarm, UnplayableFilesAreReportedWithAReason) {
   fs::create_directory(Path("folder.wav"));
   testsound::WriteWav(Path("good.wav"));
   SdlAlarmPlayer player;
-  for (const std::string name : {"missing.wav", "missing.mid", "garbage.wav", "garbage.mid",
-                                 "badheader.mid", "empty.mid", "folder.wav", ""}) {
+  const struct {
+    std::string name;
+    AlarmFault fault;  // the file's, never the device's: this one works
+  } cases[] = {
+      {"missing.wav", AlarmFault::Missing},      {"missing.mid", AlarmFault::Missing},
+      {"garbage.wav", AlarmFault::Unreadable},   {"garbage.mid", AlarmFault::Unreadable},
+      {"badheader.mid", AlarmFault::Unreadable}, {"empty.mid", AlarmFault::Unreadable},
+      {"folder.wav", AlarmFault::Missing},       {"", AlarmFault::NoFile},
+  };
+  for (const auto& [name, fault] : cases) {
     SCOPED_TRACE("'" + name + "'");
     player.SetFileName(name.empty() ? "" : Path(name.c_str()));
     std::string error;
     EXPECT_FALSE(Start(player, error));
     EXPECT_FALSE(error.empty());
+    EXPECT_EQ(player.LastFault(), fault);
     EXPECT_FALSE(player.IsPlaying());
     player.Close();
     // The player is still usable afterwards.
@@ -81,6 +90,21 @@ TEST_F(SdlAlarm, UnplayableFilesAreReportedWithAReason) {
     player.Stop();
     player.Close();
   }
+}
+
+// A machine without a working sound device: the file is fine, the device is
+// what is named.
+TEST_F(SdlAlarm, NoSoundDeviceIsToldApartFromTheFile) {
+  testsound::WriteWav(Path("good.wav"));
+  setenv("SDL_AUDIODRIVER", "no-such-device", 1);
+  {
+    SdlAlarmPlayer player;
+    player.SetFileName(Path("good.wav"));
+    std::string error;
+    EXPECT_FALSE(Start(player, error));
+    EXPECT_EQ(player.LastFault(), AlarmFault::NoDevice) << error;
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 // The song is kept between alarms only while its file is unchanged.

@@ -24,6 +24,19 @@ CsvRow Cp932(std::initializer_list<const char*> utf8) {
 const CsvRow kHeader = Cp932({"　　区分", "　　開始-日付-時間", "　　終了-日付-時間",
                               "　　 通信時間", "　　 度数", "　　日数"});
 
+TEST(CsvExport, ANameWithoutSuffixGetsCsv) {
+  const struct {
+    const char* chosen;
+    const char* written;
+  } cases[] = {
+      {"/home/u/rireki", "/home/u/rireki.csv"},     {"/home/u/rireki.csv", "/home/u/rireki.csv"},
+      {"/home/u/rireki.CSV", "/home/u/rireki.CSV"}, {"/home/u/rireki.txt", "/home/u/rireki.txt"},
+      {"/home/u.d/rireki", "/home/u.d/rireki.csv"}, {"/home/u/.rireki", "/home/u/.rireki.csv"},
+      {"/home/u/履歴", "/home/u/履歴.csv"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithCsvSuffix(c.chosen), c.written) << c.chosen;
+}
+
 TEST(CsvExport, GridCellsBecomeUtf8WithoutTheirPadding) {
   const std::vector<CsvRow> rows = {
       Cp932({"　  ログ", "    20240305 21:03:15", "    20240305 21:10:47", "      00:07:32",

@@ -88,5 +88,31 @@ TEST(RedNotice, NothingWhenCountingUpOrIdle) {
   EXPECT_FALSE(notice.Observe(idle.monitor));
 }
 
+// A silent alarm: one notice a connection over several units, and the
+// tray's tooltip says why while the connection lasts.
+TEST(AlarmFaultNotice, OnceAConnectionAndInTheTooltip) {
+  Rig rig;
+  rig.player.failOpen = true;
+  rig.player.fault = AlarmFault::NoDevice;
+  AlarmFaultNotice notice;
+  std::vector<int> shown;
+  for (int connection = 0; connection < 2; ++connection) {
+    rig.ticks.Start();
+    for (int tick = 1; tick <= 3 * 190; ++tick) {  // red three times
+      rig.ticks.Next();
+      if (auto n = notice.Observe(rig.monitor)) {
+        shown.push_back(tick);
+        EXPECT_EQ(n->summary, "アラームを鳴らせません");
+        EXPECT_EQ(n->body, rig.monitor.view().Alarm_Fault);
+      }
+    }
+    EXPECT_EQ(TrayViewOf(rig.monitor).tooltip,
+              "Lineward1.4\n残り " + rig.monitor.view().Label1 + "　4 度数\n" +
+                  "サウンドデバイスが使えないため、アラームを鳴らせません。\nNo such file");
+  }
+  EXPECT_EQ(shown, (std::vector<int>{171, 171}));
+  EXPECT_TRUE(rig.messages.messages().empty());
+}
+
 }  // namespace
 }  // namespace lw

@@ -345,36 +345,61 @@ TEST(Monitor, YellowRedAndOneAlarmPerUnit) {
   EXPECT_TRUE(r.messages.messages().empty());
 }
 
-TEST(Monitor, FailingAlarmIsReportedOncePerUnitAndCountingGoesOn) {
+// A silent alarm is tried again in every unit but told once a connection,
+// by its cause and without a box: the count and the colours go on.
+TEST(Monitor, FailingAlarmIsToldOncePerConnectionByItsCause) {
   struct Case {
     bool failOpen, failPlay;
+    AlarmFault fault;
     std::vector<std::string> callsPerUnit;
-    const char* reason;
-    const char* text;  // lines break with CR LF, as in every other text
+    const char* text;
   } cases[] = {
-      {true, false, {"Open"}, "No such file", "/sounds/alarm.wav を開けません。\r\nNo such file"},
+      {true,
+       false,
+       AlarmFault::Missing,
+       {"Open"},
+       "/sounds/alarm.wav が見つからないため、アラームを鳴らせません。"},
+      {true,
+       false,
+       AlarmFault::NoFile,
+       {"Open"},
+       "サウンドファイルが設定されていないため、アラームを鳴らせません。"},
+      {true,
+       false,
+       AlarmFault::NoDevice,
+       {"Open"},
+       "サウンドデバイスが使えないため、アラームを鳴らせません。\nNo such file"},
       {false,
        true,
+       AlarmFault::Unreadable,
        {"Open", "Play", "Close"},
-       "not a sound",
-       "/sounds/alarm.wav を再生できません。\r\nnot a sound"},
+       "/sounds/alarm.wav を読めないため、アラームを鳴らせません。\nnot a sound"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.reason);
+    SCOPED_TRACE(c.text);
     Rig r;
     r.player.failOpen = c.failOpen;
     r.player.failPlay = c.failPlay;
-    r.StartAt(At(14, 0));
-    r.RunUntil([&] { return r.mon.view().Lbl_Dosuu == "3"; }, At(14, 8));
-    std::vector<std::string> want = c.callsPerUnit;
-    want.insert(want.end(), c.callsPerUnit.begin(), c.callsPerUnit.end());
-    EXPECT_EQ(r.player.calls, want);
-    ASSERT_EQ(r.messages.messages().size(), 2u);
-    for (const RecordedMessage& m : r.messages.messages()) {
-      EXPECT_EQ(m.type, RecordedMessage::Type::Plain);
-      EXPECT_EQ(m.text, c.text);
+    r.player.fault = c.fault;
+    for (const DateTime start : {At(14, 0), At(15, 0)}) {
+      r.ticks.clear();
+      r.player.calls.clear();
+      r.StartAt(start);
+      EXPECT_EQ(r.mon.view().Alarm_Fault, "");  // a new connection is told anew
+      r.RunUntil([&] { return r.mon.view().Lbl_Dosuu == "3"; }, start + MakeDuration(0, 8, 0));
+      std::vector<std::string> want = c.callsPerUnit;
+      want.insert(want.end(), c.callsPerUnit.begin(), c.callsPerUnit.end());
+      EXPECT_EQ(r.player.calls, want);
+      // Told from the first red tick on, the same text to the end.
+      bool red = false;
+      for (const TickSnap& t : r.ticks) {
+        red = red || t.view.Color == WindowColor::Red;
+        ASSERT_EQ(t.view.Alarm_Fault, red ? c.text : "") << FormatYmdHms(t.when);
+        ASSERT_FALSE(t.state.Alarm_On);
+      }
+      EXPECT_TRUE(red);
     }
-    for (const TickSnap& t : r.ticks) ASSERT_FALSE(t.state.Alarm_On);
+    EXPECT_TRUE(r.messages.messages().empty());
   }
 }
 

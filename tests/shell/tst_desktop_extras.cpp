@@ -160,6 +160,33 @@ class TestDesktopExtras : public QObject {
     QCOMPARE(notifications.received[0],
              QStringLiteral("Lineward|lineward|まもなく次の度数です|残り 0:00:19　1 度数"));
 
+    // A silent alarm, two connections of three red units each: one notice
+    // a connection, also with the red-unit notice turned off, and no box.
+    {
+      UiFixture f;
+      f.player.failOpen = true;
+      f.player.fault = AlarmFault::NoDevice;
+      f.player.openError = "no audio";
+      auto main = f.makeMain();
+      main->config().extra().Notify = false;
+      DesktopExtras extras(*main, client);
+      for (int connection = 0; connection < 2; ++connection) {
+        main->LW_Count_StartClick();
+        for (int i = 0; i < 3 * 190; ++i) {
+          f.clock.Advance(940);
+          main->Timer1Timer();
+        }
+        main->LW_Count_StartClick();
+      }
+      QCOMPARE(extras.noticesSent(), 2);
+      QVERIFY(f.messages.messages().empty());
+    }
+    const QString silent = QStringLiteral(
+        "Lineward|lineward|アラームを鳴らせません|"
+        "サウンドデバイスが使えないため、アラームを鳴らせません。\nno audio");
+    QTRY_COMPARE(notifications.received.size(), 3);
+    QCOMPARE(notifications.received.mid(1), (QStringList{silent, silent}));
+
     // No service at all: silent, and the watch goes on.
     UiFixture f;
     auto main = f.makeMain();

@@ -18,9 +18,11 @@ class FakeAlarmPlayer final : public AlarmPlayer {
   bool Play(std::string& error) override { return record("Play", failPlay, playError, error); }
   void Stop() override { calls.emplace_back("Stop"); }
   void Close() override { calls.emplace_back("Close"); }
+  AlarmFault LastFault() const override { return fault; }
 
   std::vector<std::string> calls;
   bool failOpen = false, failPlay = false;
+  AlarmFault fault = AlarmFault::NoDevice;
   std::string openError = "No such file", playError = "not a sound";
 
  private:

@@ -21,6 +21,10 @@ ExtraSetteiDialog::ExtraSetteiDialog(ConfigStore& config, QWidget* parent)
   CB_Notify->setChecked(extra.Notify);
   Txt_Link_Interface = new QLineEdit(QString::fromStdString(extra.Link_Interface), this);
   Txt_Link_Interface->setPlaceholderText(QStringLiteral("例 ppp0（空欄で使わない）"));
+  // Wide enough for the whole example, with the edit's frame and margins.
+  Txt_Link_Interface->setMinimumWidth(
+      Txt_Link_Interface->fontMetrics().horizontalAdvance(Txt_Link_Interface->placeholderText()) +
+      16);
   // An interface name as the kernel takes it: at most 15 characters; ASCII,
   // so the stored text is the same in every code page.
   Txt_Link_Interface->setValidator(new QRegularExpressionValidator(

@@ -166,6 +166,14 @@ void TLW_Settei::BuildWidgets() {
   Cmd_Cancel->setEnabled(false);
   Cmd_Close = MakeButton(this, "閉じる(&C)", QRect(310, 360, 81, 25), QStyle::SP_DialogCloseButton);
 
+  // What a screen reader says of each input: its label's text.
+  Label5->setBuddy(Txt_Connect_Time);
+  Label1->setBuddy(Txt_Disconnect_Time);
+  Label3->setBuddy(Txt_10Yen_Time);
+  Label7->setBuddy(Cmb_Simebi);
+  CB_II_Plan->setAccessibleName(GroupBox1->title());
+  Txt_Sound_FileName->setAccessibleName(QStringLiteral("サウンドファイル"));
+
   // Named as designed, for lookups by name.
   NameControls({
       {RG_Setuzoku_Kansi, "RG_Setuzoku_Kansi"},
@@ -484,11 +492,13 @@ void TLW_Settei::keyPressEvent(QKeyEvent* event) {
       }
       break;
     case Qt::Key_Escape:
+      // Esc presses キャンセル while it can; with nothing to undo it closes.
       if (Cmd_Cancel->isEnabled()) {
         Cmd_Cancel->click();
-        return;
+      } else {
+        close();
       }
-      break;
+      return;
     default:
       break;
   }

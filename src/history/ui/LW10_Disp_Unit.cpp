@@ -21,6 +21,7 @@
 #include "history/ui/DispModel.h"
 #include "log/DataAccess.h"
 #include "widgets/ActionGuard.h"
+#include "widgets/Fonts.h"
 #include "widgets/FormLook.h"
 #include "widgets/RadioGroup.h"
 
@@ -28,8 +29,8 @@ namespace lw {
 namespace {
 
 // The designed window is 611 x 436 with its frame; this is its client area.
-constexpr int kClientWidth = 603;
-constexpr int kClientHeight = 409;
+constexpr int kClientWidth = ClientWidthOf(611);
+constexpr int kClientHeight = ClientHeightOf(436);
 constexpr int kRowHeight = 16;
 constexpr int kColumnWidths[DispGrid::kColumns] = {55, 129, 125, 99, 75, 77};
 
@@ -140,15 +141,19 @@ void TLW10_Disp::BuildDateGroup() {
     int width;
     const char* unit;
     int unitWidth;
+    const char* name;  // for a screen reader, as the check messages call it
   } parts[] = {
-      {&S_Nen, 33, "年", 12}, {&S_Tuki, 28, "月", 12}, {&S_Hi, 27, "日～", 24},
-      {&E_Nen, 33, "年", 12}, {&E_Tuki, 28, "月", 12}, {&E_Hi, 27, "日", 12},
+      {&S_Nen, 33, "年", 12, "開始年"},  {&S_Tuki, 28, "月", 12, "開始月"},
+      {&S_Hi, 27, "日～", 24, "開始日"}, {&E_Nen, 33, "年", 12, "終了年"},
+      {&E_Tuki, 28, "月", 12, "終了月"}, {&E_Hi, 27, "日", 12, "終了日"},
   };
   int x = 12;
   for (const auto& part : parts) {
     *part.edit = new QLineEdit(GB_Disp);
     (*part.edit)->setGeometry(x, 16, part.width, 20);
     (*part.edit)->installEventFilter(this);
+    (*part.edit)->setAccessibleName(QString::fromUtf8(part.name));
+    (*part.edit)->setFont(DigitFont(font()));
     x += part.width + 4;
     auto* unit = new QLabel(QString::fromUtf8(part.unit), GB_Disp);
     unit->setGeometry(x, 16, part.unitWidth, 20);
@@ -161,6 +166,12 @@ void TLW10_Disp::BuildGrid() {
   StrGrid_Disp = new QTableView(this);
   StrGrid_Disp->setGeometry(16, 72, 570, 297);
   StrGrid_Disp->setModel(model_);
+  StrGrid_Disp->setAccessibleName(QStringLiteral("ログデータ"));
+  // A date cell ("    20240320 21:03:15") is 129 px in IPAPGothic, wider than
+  // its column; half a pixel less between letters draws it whole.
+  QFont cells = font();
+  cells.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+  StrGrid_Disp->setFont(cells);
   StrGrid_Disp->setItemDelegate(new GridCellDelegate(StrGrid_Disp));
   StrGrid_Disp->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StrGrid_Disp->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -352,8 +363,9 @@ void TLW10_Disp::SetShown(std::optional<Shown> shown) {
 
 void TLW10_Disp::LW10_Disp_ExportClick() {
   if (!shown_) return;
-  const QString path = chooseExportPath();
-  if (path.isEmpty()) return;
+  const QString chosen = chooseExportPath();
+  if (chosen.isEmpty()) return;
+  const QString path = QString::fromStdString(WithCsvSuffix(chosen.toStdString()));
   RunAction(messages_, [&] {
     Export_Csv(path.toStdString(), Disp_Export_Header(),
                Disp_Export_Rows(model_->grid(), shown_->added, shown_->totalsRow));
@@ -381,6 +393,10 @@ void TLW10_Disp::LW10_Disp_SyuuyakuClick() {
 }
 
 void TLW10_Disp::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();  // as 閉じる
+    return;
+  }
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     // 実行 and 集約 are never both usable: Enter presses the one that is.
     for (QPushButton* button : {LW10_Disp_Jikkou, LW10_Disp_Syuuyaku}) {

@@ -7,17 +7,34 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
+#include <vector>
 
 #include "history/ui/Edit_Model.h"
 #include "widgets/ActionGuard.h"
+#include "widgets/ColumnTitles.h"
 #include "widgets/FormLook.h"
 
 namespace lw {
 namespace {
 
-constexpr int kWidth = 611;
-constexpr int kHeight = 436;
+// The designed window is 611 x 436 with its frame, as the history view.
+constexpr int kWidth = ClientWidthOf(611);
+constexpr int kHeight = ClientHeightOf(436);
 constexpr int kItemHeight = 13;
+constexpr int kMargin = 8;
+constexpr int kButtonHeight = 28;
+constexpr int kButtonTop = kHeight - kMargin - kButtonHeight;
+
+// The fields of a list line in their usual widths, each with what precedes
+// it: the mark's word, then the five entries.
+const char* const kSampleLine[][2] = {
+    {"   ", "ログ"},
+    {"    ", "20240320 21:03:15"},
+    {"     ", "20240320 21:10:47"},
+    {"     ", "00:07:32"},
+    {"     ", "10"},
+    {"     ", "①"},
+};
 
 // Ideographic and plain spaces place each title above its column.
 const char* const kHeader =
@@ -48,11 +65,11 @@ void TLW10_Edit::Open() {
 void TLW10_Edit::BuildWidgets() {
   SetFormLook(*this, QStringLiteral("ログ実績データ修正・削除"), kWidth, kHeight);
 
-  Label1 = new QLabel(QString::fromUtf8(kHeader), this);
-  Label1->setGeometry(8, 8, 595, 14);
+  Label1 = new ColumnTitles(QString::fromUtf8(kHeader), this);
+  Label1->setGeometry(kMargin, 8, kWidth - 2 * kMargin, 14);
 
   Lst_Data = new QListView(this);
-  Lst_Data->setGeometry(8, 24, 595, 362);
+  Lst_Data->setGeometry(kMargin, 24, kWidth - 2 * kMargin, kButtonTop - 10 - 24);
   QFont fixed(QStringLiteral("ＭＳ ゴシック"));
   fixed.setPixelSize(13);
   Lst_Data->setFont(fixed);
@@ -63,13 +80,18 @@ void TLW10_Edit::BuildWidgets() {
   Lst_Data->setItemDelegate(new Fixed_Height_Delegate(kItemHeight, Lst_Data));
   model_ = new Edit_Model(list_.data(), this);
   Lst_Data->setModel(model_);
+  Lst_Data->setAccessibleName(QStringLiteral("ログ実績データ"));
 
-  Cmd_Syuusei = MakeButton(this, "修正", QRect(8, 398, 90, 28));
-  Cmd_Sakujyo = MakeButton(this, "削除", QRect(108, 398, 90, 28));
-  Cmd_Touroku = MakeButton(this, "登録(更新)", QRect(236, 398, 110, 28), QStyle::SP_DialogOkButton);
-  Cmd_Cancel =
-      MakeButton(this, "キャンセル", QRect(384, 398, 100, 28), QStyle::SP_DialogCancelButton);
-  BitBtn1 = MakeButton(this, "閉じる(&C)", QRect(503, 398, 100, 28), QStyle::SP_DialogCloseButton);
+  const int top = kButtonTop;
+  Cmd_Syuusei = MakeButton(this, "修正", QRect(8, top, 90, kButtonHeight));
+  Cmd_Sakujyo = MakeButton(this, "削除", QRect(108, top, 90, kButtonHeight));
+  Cmd_Touroku = MakeButton(this, "登録(更新)", QRect(236, top, 110, kButtonHeight),
+                           QStyle::SP_DialogOkButton);
+  Cmd_Cancel = MakeButton(this, "キャンセル", QRect(384, top, 100, kButtonHeight),
+                          QStyle::SP_DialogCancelButton);
+  BitBtn1 = MakeButton(this, "閉じる(&C)", QRect(kWidth - kMargin - 100, top, 100, kButtonHeight),
+                       QStyle::SP_DialogCloseButton);
+  PlaceTitles();
 
   NameControls({
       {Label1, "Label1"},
@@ -88,6 +110,24 @@ void TLW10_Edit::BuildWidgets() {
   connect(Cmd_Touroku, &QPushButton::clicked, this, &TLW10_Edit::Cmd_TourokuClick);
   connect(Cmd_Cancel, &QPushButton::clicked, this, &TLW10_Edit::Cmd_CancelClick);
   connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TLW10_Edit::PlaceTitles() {
+  // Where the list draws a line's text, in the title label's pixels.
+  const int margin =
+      Lst_Data->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Lst_Data);
+  const double origin = Lst_Data->x() + Lst_Data->frameWidth() + margin + 1 - Label1->x() -
+                        Label1->contentsRect().x();
+  const QFontMetricsF metrics(Lst_Data->font());
+  QString line;
+  std::vector<double> middles;
+  for (const auto& [lead, field] : kSampleLine) {
+    line += QString::fromUtf8(lead);
+    const double left = metrics.horizontalAdvance(line);
+    line += QString::fromUtf8(field);
+    middles.push_back(origin + (left + metrics.horizontalAdvance(line)) / 2);
+  }
+  Label1->setColumnMiddles(std::move(middles));
 }
 
 void TLW10_Edit::Render_Buttons() {
@@ -137,9 +177,14 @@ void TLW10_Edit::FormClose() {
 }
 
 void TLW10_Edit::keyPressEvent(QKeyEvent* event) {
-  // Escape presses the cancel button, as a dialog's cancel button does.
+  // Escape presses the cancel button, as a dialog's cancel button does;
+  // with nothing to cancel it closes, as 閉じる.
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    if (Cmd_Cancel->isEnabled()) Cmd_Cancel->click();
+    if (Cmd_Cancel->isEnabled()) {
+      Cmd_Cancel->click();
+    } else {
+      close();
+    }
     return;
   }
   QWidget::keyPressEvent(event);

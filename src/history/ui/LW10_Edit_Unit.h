@@ -11,6 +11,7 @@
 #include "config/AppContext.h"
 #include "config/ConfigStore.h"
 #include "history/Edit_List.h"
+#include "widgets/ColumnTitles.h"
 
 class QLabel;
 class QListView;
@@ -43,7 +44,7 @@ class TLW10_Edit : public QWidget {
   // The selected row, -1 when none.
   int Selected() const;
 
-  QLabel* Label1 = nullptr;
+  ColumnTitles* Label1 = nullptr;
   QListView* Lst_Data = nullptr;
   QPushButton* Cmd_Syuusei = nullptr;
   QPushButton* Cmd_Sakujyo = nullptr;
@@ -68,6 +69,7 @@ class TLW10_Edit : public QWidget {
   void FormShow();
   void FormClose();
   void Render_Buttons();
+  void PlaceTitles();
 
   ConfigStore& config_;
   MessageService& messages_;

@@ -14,6 +14,7 @@
 #include "history/ui/Edit_Model.h"
 #include "log/PeriodTotal.h"
 #include "widgets/ActionGuard.h"
+#include "widgets/Fonts.h"
 #include "widgets/FormLook.h"
 
 namespace lw {
@@ -28,10 +29,13 @@ const char* const kHeader =
     "通信時間　　　  度数　　　　　　日数";
 const char* const kNote = "開始日付・時間　　終了日付・時間はログの時のみ修正可能";
 
-QLineEdit* MakeEdit(QWidget* parent, QRect geometry, const char* name) {
+// title: what a screen reader calls the field, its column's title.
+QLineEdit* MakeEdit(QWidget* parent, QRect geometry, const char* name, const char* title) {
   auto* edit = new QLineEdit(parent);
   edit->setGeometry(geometry);
   edit->setObjectName(QString::fromLatin1(name));
+  edit->setAccessibleName(QString::fromUtf8(title));
+  edit->setFont(DigitFont(parent->font()));
   return edit;
 }
 
@@ -59,18 +63,22 @@ void TLW10_Update::BuildWidgets() {
   Lbl_Kubun = new QLabel(this);
   Lbl_Kubun->setGeometry(49, 34, 44, 16);
   Lbl_Kubun->setObjectName(QStringLiteral("Lbl_Kubun"));
-  S_Date = MakeEdit(this, QRect(96, 30, 68, 21), "S_Date");
-  S_Time = MakeEdit(this, QRect(166, 30, 58, 21), "S_Time");
-  E_Date = MakeEdit(this, QRect(252, 30, 68, 21), "E_Date");
-  E_Time = MakeEdit(this, QRect(322, 30, 58, 21), "E_Time");
-  Tuusin = MakeEdit(this, QRect(409, 30, 58, 21), "Tuusin");
-  Dosuu = MakeEdit(this, QRect(490, 30, 50, 21), "Dosuu");
+  S_Date = MakeEdit(this, QRect(96, 30, 68, 21), "S_Date", "開始日付");
+  S_Time = MakeEdit(this, QRect(166, 30, 58, 21), "S_Time", "開始時間");
+  E_Date = MakeEdit(this, QRect(252, 30, 68, 21), "E_Date", "終了日付");
+  E_Time = MakeEdit(this, QRect(322, 30, 58, 21), "E_Time", "終了時間");
+  Tuusin = MakeEdit(this, QRect(409, 30, 58, 21), "Tuusin", "通信時間");
+  Dosuu = MakeEdit(this, QRect(490, 30, 50, 21), "Dosuu", "度数");
   Cmb_Nisuu = new QComboBox(this);
   Cmb_Nisuu->setEditable(false);
   Cmb_Nisuu->setGeometry(573, 30, 48, 21);
   Cmb_Nisuu->setObjectName(QStringLiteral("Cmb_Nisuu"));
   for (std::string_view mark : Nisuu_Marks) Cmb_Nisuu->addItem(Cp932ToQString(mark));
   Cmb_Nisuu->setCurrentIndex(-1);
+  // A combo box is named through a label, here the unseen twin of its title.
+  auto* nisuuName = new QLabel(QStringLiteral("日数"), this);
+  nisuuName->setBuddy(Cmb_Nisuu);
+  nisuuName->hide();
   Label2 = new QLabel(QString::fromUtf8(kNote), this);
   Label2->setGeometry(98, 62, 400, 14);
   Label2->setObjectName(QStringLiteral("Label2"));

@@ -6,17 +6,20 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "common/Sjis.h"
 #include "config/ConfigStartup.h"
 #include "monitor/ConnectionClose.h"
 #include "widgets/ActionGuard.h"
+#include "widgets/BoldButton.h"
 
 namespace lw {
 namespace {
 
 constexpr int kClientWidth = 190;
 constexpr int kClientHeight = 112;
+constexpr int kLabel1Width = 141;
 
 QFont GothicFont(const char* family, int pixels, bool bold) {
   QFont font(QString::fromUtf8(family));
@@ -82,7 +85,7 @@ void TLW_Main::BuildWidgets() {
   Lbl_Dosuu->setMinimumWidth(10);
   Lbl_Dosuu->resize(60, 16);
 
-  LW_Count_Start = new QPushButton(QStringLiteral("通信監視　スタート！！"), client_);
+  LW_Count_Start = new BoldButton(QStringLiteral("通信監視　スタート！！"), client_);
   LW_Count_Start->setGeometry(15, 75, 161, 30);
   LW_Count_Start->setFont(GothicFont("ＭＳ ゴシック", 12, true));
   LW_Count_Start->setFocus();
@@ -150,12 +153,16 @@ void TLW_Main::setOpeners(Openers openers) {
 void TLW_Main::render() {
   const MonitorView& view = monitor_.view();
   Label1->setText(QString::fromStdString(view.Label1));
+  // Ten hours and more take a digit more than the designed width: the label
+  // grows to the right, as the counter does.
+  Label1->resize(std::max(kLabel1Width, Label1->sizeHint().width()), Label1->height());
   Lbl_Dosuu->setText(QString::fromStdString(view.Lbl_Dosuu));
   Label2->setVisible(view.Label2_Visible);
   Lbl_Dosuu->setVisible(view.Lbl_Dosuu_Visible);
   QPalette palette = client_->palette();
   palette.setColor(QPalette::Window, ColorOf(view.Color));
   client_->setPalette(palette);
+  client_->setToolTip(QString::fromStdString(view.Alarm_Fault));
   LW_Count_Start->setText(QString::fromStdString(view.Button_Caption));
   M_File->menuAction()->setEnabled(view.Menus_Enabled);
   M_Show->menuAction()->setEnabled(view.Menus_Enabled);

@@ -5,9 +5,12 @@
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedBarSeries>
 #include <QTimer>
 #include <QToolTip>
@@ -17,6 +20,7 @@
 
 #include "common/AppError.h"
 #include "widgets/ActionGuard.h"
+#include "widgets/FormLook.h"
 
 namespace lw {
 namespace {
@@ -41,6 +45,14 @@ TLW_Graph::TLW_Graph(const AppContext& context, QWidget* parent)
   Lbl_Hint->setMinimumHeight(3 * fontMetrics().height());
   Lbl_Hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   layout->addWidget(Lbl_Hint);
+  BitBtn1 = MakeButton(this, "閉じる(&C)", QRect(0, 0, 80, 25), QStyle::SP_DialogCloseButton);
+  BitBtn1->setFixedSize(80, 25);
+  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+  connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(BitBtn1);
+  layout->addLayout(buttons);
   // The listener may outlive this window in tests; it looks first.
   context_.period.Subscribe([self = QPointer<TLW_Graph>(this)](const Kakin_Kikan&) {
     if (self) self->PeriodSet();
@@ -144,6 +156,14 @@ void TLW_Graph::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // After the show, so that an error box stands in front of the window.
   QTimer::singleShot(0, this, [this] { RunAction(context_.messages, [this] { Reload(); }); });
+}
+
+void TLW_Graph::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();  // as 閉じる
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TLW_Graph::PeriodSet() {

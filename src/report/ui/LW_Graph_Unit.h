@@ -15,6 +15,7 @@
 
 class QBarSet;
 class QLabel;
+class QPushButton;
 class QChartView;
 class QLineSeries;
 class QStackedBarSeries;
@@ -39,6 +40,7 @@ class TLW_Graph : public QWidget {
   // by every Reload.
   QChartView* Chart_View = nullptr;
   QLabel* Lbl_Hint = nullptr;
+  QPushButton* BitBtn1 = nullptr;  // 閉じる, as every other window has
   QStackedBarSeries* Bars = nullptr;
   QBarSet* Set_Dosuu = nullptr;
   QBarSet* Set_Yosoku = nullptr;
@@ -49,6 +51,7 @@ class TLW_Graph : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Draw();

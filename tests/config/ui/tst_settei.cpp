@@ -974,13 +974,48 @@ class TestSettei : public QObject {
     QVERIFY(Plain(e.f).isEmpty());
   }
 
-  void cancel_withNothingChangedDoesNothing() {
+  // Tab walks the controls as they stand, top to bottom and left to right:
+  // the left column's monitoring choice, the right column's groups, then the
+  // sound row and the buttons. A radio group is one stop, at its choice.
+  void tab_followsTheLayout() {
+    Env e;
+    e.start();
+    TLW_Settei& d = *e.dlg;
+    d.CB_II_Plan->setChecked(true);
+    d.Txt_Connect_Time->setText(QStringLiteral("11"));  // 設定保存 and キャンセル usable
+    for (int i = 0; i < 2; ++i) {
+      d.RG_Setuzoku_Kansi->button(i)->setObjectName(QStringLiteral("Kansi_%1").arg(i));
+      d.RG_Sound->button(i)->setObjectName(QStringLiteral("Sound_%1").arg(i));
+    }
+    d.show();
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    d.RG_Setuzoku_Kansi->button(0)->setFocus();
+    QStringList walked;
+    for (int i = 0; i < 16; ++i) {
+      QWidget* at = QApplication::focusWidget();
+      walked << (at != nullptr ? at->objectName() : QStringLiteral("(none)"));
+      QTest::keyClick(at, Qt::Key_Tab);
+    }
+    const QStringList designed = {"Kansi_0",       "Txt_Connect_Time", "Txt_Disconnect_Time",
+                                  "CB_Tel_Free",   "CB_Tel_Time",      "Txt_10Yen_Time",
+                                  "Cmb_Simebi",    "CB_II_Plan",       "RB_1200",
+                                  "CB_Total_Disp", "Sound_0",          "Txt_Sound_FileName",
+                                  "Cmd_Brows",     "Cmd_Hozon",        "Cmd_Cancel",
+                                  "Cmd_Close"};
+    QCOMPARE(walked, designed);
+  }
+
+  // With nothing to save or cancel, Enter does nothing and Esc closes the
+  // dialog as 閉じる does, changing nothing.
+  void keys_withNothingChanged() {
     Env e;
     e.start();
     e.dlg->show();
-    QTest::keyClick(e.dlg.get(), Qt::Key_Escape);
     QTest::keyClick(e.dlg.get(), Qt::Key_Return);
     QVERIFY(e.dlg->isVisible());
+    QTest::keyClick(e.dlg.get(), Qt::Key_Escape);
+    QVERIFY(!e.dlg->isVisible());
     QCOMPARE(Describe(e), Expect(""));
     QVERIFY(e.f.messages.messages().empty());
   }

@@ -455,26 +455,31 @@ class TestDisp : public QObject {
   void export_writesTheRowsOnShowAsUtf8Csv_data() {
     QTest::addColumn<bool>("billing");
     QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("chosen");
     const QByteArray head =
         "\xEF\xBB\xBF" + QStringLiteral(
                              "区分,開始-日付-時間,終了-日付-時間,通信時間,度数,日数\r\n"
                              "ログ,20240305 10:00:00,20240305 10:05:00,00:05:00,3,\r\n"
                              "ログ,20240320 10:00:00,20240320 10:05:00,00:07:30,4,\r\n")
                              .toUtf8();
-    QTest::newRow("history: the log rows") << false << head;
+    QTest::newRow("history: the log rows") << false << head << "rireki.csv";
     // The arrow row only points at the totals row and is left out.
+    // A name typed without a suffix gets ".csv".
     QTest::newRow("billing: and the totals row")
         << true
         << head +
-               QStringLiteral("集約,20240300 00:00:00,20240300 00:00:00,00:12:30,7,\r\n").toUtf8();
+               QStringLiteral("集約,20240300 00:00:00,20240300 00:00:00,00:12:30,7,\r\n").toUtf8()
+        << "rireki";
   }
 
   void export_writesTheRowsOnShowAsUtf8Csv() {
     QFETCH(bool, billing);
     QFETCH(QByteArray, csv);
+    QFETCH(QString, chosen);
     Env e;
-    const QString path = QString::fromStdString(e.f.dataFolder()) + "/rireki.csv";
-    e.disp->chooseExportPath = [&] { return path; };
+    const QString folder = QString::fromStdString(e.f.dataFolder());
+    const QString path = folder + "/rireki.csv";
+    e.disp->chooseExportPath = [&] { return folder + "/" + chosen; };
     e.disp->Open(billing ? kDispBilling : kDispHistory);
     QVERIFY(!e.disp->LW10_Disp_Export->isEnabled());
     e.fill(kKongetu);

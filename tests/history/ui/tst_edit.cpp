@@ -59,7 +59,7 @@ class TestEdit : public QObject {
     w.open();
     QCOMPARE(w.edit->pos(), QPoint(120, 80));
     QCOMPARE(w.edit->windowTitle(), QStringLiteral("ログ実績データ修正・削除"));
-    QCOMPARE(w.edit->size(), QSize(611, 436));
+    QCOMPARE(w.edit->size(), QSize(603, 409));  // 611 x 436 with the frame
     QCOMPARE(
         w.edit->Label1->text(),
         QStringLiteral("　　　　区分　　　　 開始-日付-時間　　 　　        終了-日付-時間　　  "

@@ -10,6 +10,7 @@
 #include "monitor/ui/LW_Main_Unit.h"
 #include "support/ui/StoreReads.h"
 #include "support/ui/UiFixture.h"
+#include "support/ui/WindowChecks.h"
 #include "widgets/Fonts.h"
 
 using namespace lw;
@@ -142,6 +143,31 @@ class TestMainWindow : public QObject {
     QCOMPARE(main->M_Edit->text(), QStringLiteral("実績修正・削除 ..."));
   }
 
+  // The bold caption's "！！" must not read "ＩＩ": in the picture of the
+  // button each exclamation mark shows a blank row between bar and dot.
+  void startButton_drawsEachExclamationMarkWithItsDot() {
+    UiFixture f;
+    auto main = f.makeMain();
+    main->show();
+    const QImage shot = main->LW_Count_Start->grab().toImage();
+    const QImage face = shot.copy(shot.rect().adjusted(4, 4, -4, -4));
+    const std::vector<test::Span> glyphs = test::InkRuns(face, 2);
+    QVERIFY(glyphs.size() >= 2);
+    const int background = qGray(face.pixel(0, 0));
+    for (std::size_t g = glyphs.size() - 2; g < glyphs.size(); ++g) {
+      std::vector<bool> inked;
+      for (int y = 0; y < face.height(); ++y) {
+        bool ink = false;
+        for (int x = int(glyphs[g].left); x < int(glyphs[g].right); ++x)
+          ink = ink || qGray(face.pixel(x, y)) + 64 < background;
+        inked.push_back(ink);
+      }
+      const auto first = std::find(inked.begin(), inked.end(), true);
+      const auto last = std::find(inked.rbegin(), inked.rend(), true).base();
+      QVERIFY2(std::find(first, last, false) != last, qPrintable(QString::number(g)));
+    }
+  }
+
   void version_showsTheTitleInAnInformationBox() {
     UiFixture f;
     auto main = f.makeMain();
@@ -169,11 +195,12 @@ class TestMainWindow : public QObject {
     QVERIFY(main->Timer2->isActive());
   }
 
-  // The count goes on while a notice is open: a failing alarm's box opens
-  // after the tick that raised it, not inside it.
-  void failingAlarm_isReportedAfterTheTick() {
+  // A silent alarm stops nobody: no box, the count and the colour go on,
+  // and the window's tooltip says why.
+  void failingAlarm_opensNoBox() {
     UiFixture f;
     f.player.failOpen = true;
+    f.player.fault = AlarmFault::NoFile;
     auto main = f.makeMain();
     main->LW_Count_StartClick();
     int ticks = 0;
@@ -182,11 +209,12 @@ class TestMainWindow : public QObject {
       main->Timer1Timer();
     }
     QCOMPARE(f.player.calls, std::vector<std::string>{"Open"});
-    QVERIFY(f.messages.messages().empty());
     QCoreApplication::processEvents();
-    QCOMPARE(f.messages.messages().size(), size_t(1));
-    QVERIFY(f.messages.messages().front().text.find("を開けません") != std::string::npos);
+    QVERIFY(f.messages.messages().empty());
+    QCOMPARE(main->centralWidget()->toolTip(),
+             QStringLiteral("サウンドファイルが設定されていないため、アラームを鳴らせません。"));
     QCOMPARE(main->centralWidget()->palette().color(QPalette::Window), QColor(255, 0, 0));
+    QVERIFY(main->Timer1->isActive());
   }
 
   // Start, ticks across one unit end, stop: the log line, the stored totals
