@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "alarm/SdlAlarmPlayer.h"
+#include "cli/CommandLine.h"
 #include "cli/RunCommand.h"
 #include "common/AppError.h"
 #include "common/Clock.h"
@@ -11,7 +12,6 @@
 #include "config/ProgramFiles.h"
 #include "config/RegOpe.h"
 #include "monitor/ui/LW_Main_Unit.h"
-#include "shell/CommandLine.h"
 #include "shell/DesktopExtras.h"
 #include "shell/ProgramWindows.h"
 #include "widgets/Fonts.h"
@@ -20,9 +20,10 @@
 namespace lw {
 
 int LW14(int argc, char* argv[]) {
-  // Commands need no display: they run before any window system is touched.
+  // Commands, --help and a wrong command line need no display: they are
+  // answered before any window system is touched.
   if (const int code = RunCommand(argc, argv); code >= 0) return code;
-  if (const auto answered = AnswerCommandLine(argc, argv)) return *answered;
+  const CommandLine line = ParseCommandLine({argv + 1, argv + argc});
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
   InstallFontSubstitutions();
@@ -33,7 +34,8 @@ int LW14(int argc, char* argv[]) {
   RegOpe reg(DefaultRegistryPath());
   std::string dataFolder;
   try {
-    dataFolder = CurrentDataFolder();
+    dataFolder = CurrentDataFolder(line.dataFolder);
+    EnsureFolder(dataFolder.empty() ? "/" : dataFolder);
   } catch (const AppError& e) {
     messages.ShowError(e.what());
     return 1;

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
 #include "cli/RunCommand.h"
 #include "common/Sjis.h"
+#include "common/Version.h"
 #include "config/ConfigStore.h"
+#include "config/InstanceLock.h"
 #include "log/DataAccess.h"
 #include "support/LogRows.h"
 #include "support/RecordingMessageService.h"
@@ -27,10 +30,11 @@ struct CommandFixture {
   std::ostringstream err;
 
   std::string store() const { return dir.File("registry.sqlite3"); }
+  std::string lock() const { return dir.File("lineward.lock"); }
   int Run(const std::vector<std::string>& args) {
     out.str({});
     err.str({});
-    return RunCommandWith(args, {clock, out, err, dir.path(), store()});
+    return RunCommandWith(args, {clock, out, err, dir.path(), store(), lock()});
   }
   void Settings(std::int32_t simebi, std::int32_t iiPlan) {
     RecordingMessageService messages;
@@ -44,13 +48,111 @@ struct CommandFixture {
   }
 };
 
-TEST(Commands, OnlyTheirNamesAreCommands) {
+TEST(Commands, OnlyTheWindowsOwnCommandLineStartsTheWindow) {
   CommandFixture f;
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"--version"}, {"reports"}, {"-platform", "offscreen"}}) {
+           {},
+           {"-platform", "offscreen"},
+           {"--data", "x", "--platform", "xcb", "-session", "1a2b"},
+           {"--data=x", "-reverse"}}) {
     EXPECT_EQ(f.Run(args), -1);
   }
   EXPECT_TRUE(f.out.str().empty());
+  EXPECT_TRUE(f.err.str().empty());
+}
+
+// Anything else that is no command is a wrong command line: the reason and
+// the usage on the error stream, exit code 2, nothing written.
+TEST(Commands, AWrongCommandLineIsExitCode2WithTheUsage) {
+  const struct {
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {{"help"}, "「help」というコマンドはありません。"},
+      {{"reports"}, "「reports」というコマンドはありません。"},
+      {{"-V"}, "「-V」は使えないオプションです。"},
+      {{"--bogus", "report"}, "「--bogus」は使えないオプションです。"},
+      {{"--data"}, "--data に値がありません。"},
+      {{"report", "--data="}, "--data に値がありません。"},
+      {{"-platform"}, "-platform に値がありません。"},
+  };
+  for (const auto& c : cases) {
+    CommandFixture f;
+    EXPECT_EQ(f.Run(c.args), 2) << c.reason;
+    EXPECT_EQ(f.err.str(), "lineward: " + c.reason +
+                               "\n使い方: lineward [--data フォルダー] [report [オプション] | "
+                               "import-reg ファイル]\n"
+                               "       lineward --help | --version\n"
+                               "詳しくは lineward --help をご覧ください。\n");
+    EXPECT_EQ(f.out.str(), "");
+    EXPECT_FALSE(test::Exists(f.store()));
+  }
+}
+
+TEST(Commands, HelpInJapaneseAndTheVersion) {
+  CommandFixture f;
+  for (const char* help : {"--help", "-h"}) {
+    ASSERT_EQ(f.Run({"--data", "x", help}), 0);
+    const std::string text = f.out.str();
+    EXPECT_TRUE(
+        text.starts_with("使い方: lineward [--data フォルダー] [report [オプション] | "
+                         "import-reg ファイル]\n"))
+        << text;
+    for (const char* word : {"\n  report ", "\n  import-reg ファイル ", "\n  --data フォルダー ",
+                             "LINEWARD_DATA", "\n  -v, --version ", "終了コード"}) {
+      EXPECT_NE(text.find(word), std::string::npos) << word;
+    }
+    EXPECT_EQ(f.err.str(), "");
+  }
+  ASSERT_EQ(f.Run({"--version"}), 0);
+  EXPECT_EQ(f.out.str(), std::string("lineward ") + kVersion + "\n");
+}
+
+// --data, before or after the command, names the folder of the log in place
+// of the one the program would choose.
+TEST(Commands, DataNamesTheFolderOfEveryCommand) {
+  CommandFixture f;
+  const std::string other = f.dir.File("other");
+  std::filesystem::create_directory(other);
+  test::WriteFile(other + "/LW10.CSV", RowAt("1", "20250102 10:00:00", "00:06:00", "2"));
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--data", other, "report", "-n", "1", "--json"},
+           {"report", "--json", "--data=" + other + "/", "-n", "1"}}) {
+    ASSERT_EQ(f.Run(args), 0) << f.err.str();
+    EXPECT_NE(f.out.str().find("\"units\": 2,"), std::string::npos) << f.out.str();
+  }
+  // import-reg makes the named folder and its first log there.
+  const std::string fresh = f.dir.File("fresh");
+  const std::string reg = f.dir.File("lw10.reg");
+  test::WriteFile(reg,
+                  "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\EXECUTE]\r\n"
+                  "\"Simebi\"=dword:00000002\r\n");
+  ASSERT_EQ(f.Run({"import-reg", "--data", fresh, reg}), 0) << f.err.str();
+  EXPECT_TRUE(test::Exists(fresh + "/LW10.CSV"));
+  EXPECT_FALSE(test::Exists(LogPath(f.dir.path())));
+}
+
+// The window writes its own values back when it closes: an import meanwhile
+// would be lost, so it is refused while the window holds its lock.
+TEST(Commands, ImportRegIsRefusedWhileTheWindowRuns) {
+  CommandFixture f;
+  const std::string reg = f.dir.File("lw10.reg");
+  test::WriteFile(reg,
+                  "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\EXECUTE]\r\n"
+                  "\"Simebi\"=dword:00000002\r\n");
+  {
+    InstanceLock window(f.lock());
+    ASSERT_EQ(window.Acquire(), InstanceLock::State::Held);
+    EXPECT_EQ(f.Run({"import-reg", reg}), 1);
+    EXPECT_EQ(f.err.str(),
+              "lineward import-reg: Lineward のウィンドウが開いています。"
+              "ウィンドウを閉じてから取り込んでください。\n");
+    EXPECT_FALSE(test::Exists(f.store()));
+  }
+  EXPECT_EQ(f.Run({"import-reg", reg}), 0) << f.err.str();
+  // The import held the lock only while it ran.
+  InstanceLock window(f.lock());
+  EXPECT_EQ(window.Acquire(), InstanceLock::State::Held);
 }
 
 TEST(Commands, ReportReadsTheStoreAndTheLog) {
