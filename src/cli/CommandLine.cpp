@@ -12,8 +12,8 @@ namespace {
 // Qt's own options that a desktop may pass to the window (a session manager
 // restarts it with -session); one dash or two, each with its value.
 constexpr std::array<std::string_view, 8> kQtOptionsWithValue = {
-    "platform", "platformtheme", "display", "session", "style", "stylesheet", "qwindowgeometry",
-    "geometry"};
+    "platform", "platformtheme", "display",         "session",
+    "style",    "stylesheet",    "qwindowgeometry", "geometry"};
 constexpr std::array<std::string_view, 1> kQtFlags = {"reverse"};
 
 bool IsCommandName(std::string_view word) { return word == "report" || word == "import-reg"; }
@@ -78,7 +78,8 @@ std::string UsageText() {
 std::string HelpText() {
   return UsageText() + "\n" + kAppTitle +
          " — ダイヤルアップ接続の度数を数え、次の度数の前に知らせます。\n"
-         "コマンドがなければ監視ウィンドウを開きます（開いていれば、そのウィンドウを前に出します）。\n"
+         "コマンドがなければ監視ウィンドウを開きます（開いていれば、そのウィンドウを前に出します）"
+         "。\n"
          "\n"
          "コマンド:\n"
          "  report             課金期間ごとの度数・料金・通信時間を表示します\n"
@@ -87,12 +88,15 @@ std::string HelpText() {
          "                     （ウィンドウを閉じてから）\n"
          "\n"
          "オプション:\n"
-         "  --data フォルダー  通信記録 LW10.CSV を置くフォルダー（環境変数 LINEWARD_DATA でも可）\n"
+         "  --data フォルダー  通信記録 LW10.CSV を置くフォルダー（環境変数 LINEWARD_DATA "
+         "でも可）\n"
          "  -h, --help         この説明を表示します\n"
          "  -v, --version      バージョンを表示します\n"
          "\n"
-         "通信記録 LW10.CSV は、フォルダーの指定がなければ、LW10.CSV のあるフォルダーで起動したときは\n"
-         "そのフォルダーに、ほかは ~/Lineward に置きます。設定は ~/.config/lineward/registry.sqlite3 です。\n"
+         "通信記録 LW10.CSV は、フォルダーの指定がなければ、LW10.CSV "
+         "のあるフォルダーで起動したときは\n"
+         "そのフォルダーに、ほかは ~/Lineward に置きます。設定は "
+         "~/.config/lineward/registry.sqlite3 です。\n"
          "終了コード: 0 正常、1 失敗、2 コマンドラインの誤り。詳しくは man lineward。\n";
 }
 

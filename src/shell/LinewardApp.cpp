@@ -9,11 +9,13 @@
 #include "common/Clock.h"
 #include "config/ConfigStore.h"
 #include "config/DataFolder.h"
+#include "config/InstanceLock.h"
 #include "config/ProgramFiles.h"
 #include "config/RegOpe.h"
 #include "monitor/ui/LW_Main_Unit.h"
 #include "shell/DesktopExtras.h"
 #include "shell/ProgramWindows.h"
+#include "shell/SingleInstance.h"
 #include "widgets/Fonts.h"
 #include "widgets/QtMessageService.h"
 
@@ -28,8 +30,20 @@ int LW14(int argc, char* argv[]) {
   QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
   InstallFontSubstitutions();
 
-  SystemClock clock;
   QtMessageService messages;
+  // Before anything touches the store: a second start only raises the first.
+  SingleInstance instance(InstanceLockPath());
+  switch (instance.Claim()) {
+    case SingleInstance::Outcome::First:
+      break;
+    case SingleInstance::Outcome::Raised:
+      return 0;
+    case SingleInstance::Outcome::AlreadyRunning:
+      messages.ShowMessage("Lineward はすでに起動しています。");
+      return 1;
+  }
+
+  SystemClock clock;
   SdlAlarmPlayer player;
   RegOpe reg(DefaultRegistryPath());
   std::string dataFolder;
@@ -46,6 +60,7 @@ int LW14(int argc, char* argv[]) {
   TLW_Main main(services);
   if (!main.startupOk()) return 1;
   messages.setParent(&main);
+  instance.SetWindow(&main);
   ProgramWindows windows(main, player);
   DesktopExtras extras(main);
   main.show();

@@ -57,8 +57,9 @@ class TestCommandLine : public QObject {
     for (const char* program : {LW_LINEWARD, LW_LINEWARD_GUI}) {
       for (const bool display : {false, true}) {
         for (const char* arg : {"help", "-V", "--bogus"}) {
-          QTest::addRow("%s %s %s", QFileInfo(QString::fromUtf8(program)).fileName().toUtf8().data(),
-                        arg, display ? "display" : "no display")
+          QTest::addRow("%s %s %s",
+                        QFileInfo(QString::fromUtf8(program)).fileName().toUtf8().data(), arg,
+                        display ? "display" : "no display")
               << QString::fromUtf8(program) << display << QStringList{QString::fromUtf8(arg)};
         }
       }
