@@ -6,19 +6,21 @@ set(LW_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/lineward)
 install(TARGETS lineward)
 install(TARGETS lineward-gui DESTINATION ${CMAKE_INSTALL_LIBEXECDIR})
 # A stripped package keeps no compiler notes either (as dh_strip does).
-install(CODE [[
+install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
     foreach(exe bin/lineward libexec/lineward-gui)
-      execute_process(COMMAND "${CMAKE_STRIP}" --remove-section=.comment --remove-section=.note
-        "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${exe}" COMMAND_ERROR_IS_FATAL ANY)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${exe}\" COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
   endif()
-]])
+")
 
 # The manual page and the changelog go in compressed, as Debian's policy asks
 # (-n: no name or time stamp, so the same source gives the same bytes).
 set(LW_GZIPPED "")
-foreach(pair "docs/lineward.1=lineward.1.gz" "resources/debian/changelog=changelog.gz")
+# lineward-gui, the window program that lineward starts, shares the page.
+foreach(pair "docs/lineward.1=lineward.1.gz" "docs/lineward-gui.1=lineward-gui.1.gz"
+    "resources/debian/changelog=changelog.gz")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 source)
   list(GET pair 1 target)
@@ -28,7 +30,8 @@ foreach(pair "docs/lineward.1=lineward.1.gz" "resources/debian/changelog=changel
   list(APPEND LW_GZIPPED ${CMAKE_BINARY_DIR}/${target})
 endforeach()
 add_custom_target(lw_gzipped_docs ALL DEPENDS ${LW_GZIPPED})
-install(FILES ${CMAKE_BINARY_DIR}/lineward.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/lineward.1.gz ${CMAKE_BINARY_DIR}/lineward-gui.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/changelog.gz resources/debian/copyright DESTINATION ${LW_DOC_DIR})
 install(FILES resources/bash-completion/lineward
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
