@@ -163,15 +163,16 @@ TEST(Commands, ReportReadsTheStoreAndTheLog) {
   ASSERT_EQ(f.Run({"report", "--periods", "2"}), 0) << f.err.str();
   EXPECT_EQ(f.out.str(),
             "2025-01-03 現在　締め日 5 日　ｉ・アイプラン 1200（300 度）\n"
-            "期間                    度数  通信時間  接続  集約\n"
-            "2024-11-06～2024-12-05     0   0:00:00     0     0\n"
-            "2024-12-06～2025-01-05    15   1:30:00     1     1  "
-            "← 今期: 残り 3 日、ｉ・アイプラン残り 285 度\n");
+            "期間                    度数   料金  通信時間  接続  集約\n"
+            "2024-11-06～2024-12-05     0    0円   0:00:00     0     0\n"
+            "2024-12-06～2025-01-05    15  150円   1:30:00     1     1  "
+            "← 今期: 残り 3 日、予測 16 度（160円）、ｉ・アイプラン残り 285 度\n"
+            "合計                      15  150円   1:30:00     1     1\n");
   EXPECT_EQ(f.err.str(), "");
 
   ASSERT_EQ(f.Run({"report", "--json", "--from=2024-12-06", "--to", "2024-12"}), 0);
   EXPECT_NE(f.out.str().find("\"periods\": [\n    {\"start\": \"2024-12-06\", \"end\": "
-                             "\"2025-01-05\", \"units\": 15, \"seconds\": 5400"),
+                             "\"2025-01-05\", \"units\": 15, \"yen\": 150, \"seconds\": 5400"),
             std::string::npos)
       << f.out.str();
 }
@@ -182,8 +183,10 @@ TEST(Commands, ReportWithoutSettingsUsesTheFirstStartsAndCreatesNothing) {
   ASSERT_EQ(f.Run({"report", "-n", "1"}), 0);
   EXPECT_EQ(f.out.str(),
             "2025-01-03 現在　締め日 5 日　ｉ・アイプランなし\n"
-            "期間                    度数  通信時間  接続  集約\n"
-            "2024-12-06～2025-01-05     0   0:00:00     0     0  ← 今期: 残り 3 日\n");
+            "期間                    度数  料金  通信時間  接続  集約\n"
+            "2024-12-06～2025-01-05     0   0円   0:00:00     0     0  "
+            "← 今期: 残り 3 日、予測 0 度（0円）\n"
+            "合計                       0   0円   0:00:00     0     0\n");
   EXPECT_EQ(f.err.str(),
             "lineward report: 設定がまだないため、締め日 5 日・ｉ・アイプランなしで集計します。\n");
   EXPECT_FALSE(test::Exists(f.store()));
