@@ -14,6 +14,7 @@
 #include "config/RegOpe.h"
 #include "monitor/ui/LW_Main_Unit.h"
 #include "shell/DesktopExtras.h"
+#include "shell/DesktopIdentity.h"
 #include "shell/ProgramWindows.h"
 #include "shell/SingleInstance.h"
 #include "widgets/Fonts.h"
@@ -27,7 +28,8 @@ int LW14(int argc, char* argv[]) {
   if (const int code = RunCommand(argc, argv); code >= 0) return code;
   const CommandLine line = ParseCommandLine({argv + 1, argv + argc});
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
+  SetDesktopIdentity();
+  InstallQtTranslations();  // without them, Qt's few texts stay English
   InstallFontSubstitutions();
 
   QtMessageService messages;

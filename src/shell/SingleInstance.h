@@ -17,10 +17,12 @@
 #include <QWidget>
 
 #include "config/InstanceLock.h"
+#include "shell/DesktopIdentity.h"
 
 namespace lw {
 
-inline constexpr const char* kBusName = "io.github.lineward.Lineward";
+// The desktop entry's name, as the freedesktop Application interface has it.
+inline constexpr const char* kBusName = kDesktopEntry;
 inline constexpr const char* kBusPath = "/io/github/lineward/Lineward";
 
 class SingleInstance : public QObject {
