@@ -22,5 +22,5 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) args.emplace_back(argv[i]);
   lw::SystemClock clock;
   return lw::RunCommandWith(args,
-                            {clock, std::cout, std::cerr, argv[2], lw::DefaultRegistryPath()});
+                            {clock, std::cout, std::cerr, argv[2], lw::DefaultRegistryPath(), ""});
 }

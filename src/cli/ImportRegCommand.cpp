@@ -9,6 +9,8 @@
 #include "cli/ConsoleMessages.h"
 #include "common/AppError.h"
 #include "common/ErrnoText.h"
+#include "config/DataFolder.h"
+#include "config/InstanceLock.h"
 #include "config/RegImport.h"
 
 namespace lw {
@@ -82,8 +84,17 @@ int Run_Import_Reg(const std::vector<std::string>& args, const CommandEnv& env) 
     env.err << "lineward import-reg: ファイルを一つ指定してください。\n" << kUsage;
     return 2;
   }
+  // Held for the whole import: the window writes its own values back when it
+  // closes, and one started meanwhile must not.
+  InstanceLock window(env.instanceLock);
+  if (window.Acquire() == InstanceLock::State::HeldElsewhere) {
+    env.err << "lineward import-reg: Lineward のウィンドウが開いています。"
+               "ウィンドウを閉じてから取り込んでください。\n";
+    return 1;
+  }
   try {
     const std::string bytes = ReadExport(args[0]);
+    EnsureFolder(env.dataFolder.empty() ? "/" : env.dataFolder);
     ConsoleMessages messages(env.err);
     RegOpe reg(env.registryPath);
     reg.setBusyTimeoutMs(env.storeWaitMs);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "common/AppError.h"
 #include "common/ErrnoText.h"
@@ -21,6 +22,8 @@ std::string WithoutTrailingSlash(std::string folder) {
   return folder;
 }
 
+bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
+
 }  // namespace
 
 std::string ChooseDataFolder(const std::string& current, const std::string& home) {
@@ -30,6 +33,15 @@ std::string ChooseDataFolder(const std::string& current, const std::string& home
   // about a log that is not a readable file, better than a second log elsewhere.
   if (lstat(LogPath(here).c_str(), &st) == 0 || home.empty()) return here;
   return WithoutTrailingSlash(home) + "/" + kUserDataFolderName;
+}
+
+std::optional<std::string> NamedDataFolder(const std::string& given, const char* env,
+                                           const std::string& current) {
+  std::string named = !given.empty() ? given : env != nullptr ? std::string(env) : std::string();
+  if (named.empty()) return std::nullopt;
+  if (named.front() != '/') named = WithoutTrailingSlash(current) + "/" + named;
+  while (!named.empty() && named.back() == '/') named.pop_back();
+  return named;
 }
 
 std::string HomeFolder() {
@@ -46,12 +58,14 @@ bool EnsureFolder(const std::string& folder) {
   return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string CurrentDataFolder() {
+std::string CurrentDataFolder(const std::string& given) {
   std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
-  if (!cwd) throw AppError("現在のフォルダーがわかりません（" + ErrnoText(errno) + "）。");
-  std::string folder = ChooseDataFolder(cwd.get(), HomeFolder());
-  EnsureFolder(folder.empty() ? "/" : folder);
-  return folder;
+  const int error = errno;
+  const char* env = std::getenv(kDataFolderVariable);
+  const auto named = NamedDataFolder(given, env, cwd ? cwd.get() : "");
+  if (named && (cwd || IsAbsolute(given.empty() ? env : given.c_str()))) return *named;
+  if (!cwd) throw AppError("現在のフォルダーがわかりません（" + ErrnoText(error) + "）。");
+  return ChooseDataFolder(cwd.get(), HomeFolder());
 }
 
 }  // namespace lw

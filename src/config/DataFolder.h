@@ -7,17 +7,28 @@
 // A folder that already holds a log is the user's data folder (started from
 // a terminal there, as always); any other current folder (a menu start runs
 // in the home folder, a terminal may be anywhere) is not, and the fixed
-// per-user folder ~/Lineward is used instead.
+// per-user folder ~/Lineward is used instead. A folder named by the user
+// (--data, or LINEWARD_DATA) goes before both.
 
+#include <optional>
 #include <string>
 
 namespace lw {
 
 inline constexpr const char* kUserDataFolderName = "Lineward";
+inline constexpr const char* kDataFolderVariable = "LINEWARD_DATA";
 
 // current: the current folder; home: the user's home folder. The result has
 // no trailing "/" (the root folder becomes "").
 std::string ChooseDataFolder(const std::string& current, const std::string& home);
+
+// The folder the user named: given (--data) if not empty, else env (the
+// value of LINEWARD_DATA, may be null), relative ones taken from current;
+// no trailing "/". nullopt when neither names one.
+//   NamedDataFolder("log", nullptr, "/home/u")   -> "/home/u/log"
+//   NamedDataFolder("", "/srv/lw/", "/home/u")   -> "/srv/lw"
+std::optional<std::string> NamedDataFolder(const std::string& given, const char* env,
+                                           const std::string& current);
 
 // $HOME, else the home folder of the user's account entry, else "".
 std::string HomeFolder();
@@ -26,9 +37,11 @@ std::string HomeFolder();
 // is a folder afterwards.
 bool EnsureFolder(const std::string& folder);
 
-// This run's data folder, for the window and the commands alike: the choice
-// above for the current folder and home, made where missing. AppError when
-// the current folder cannot be told (removed, or too long).
-std::string CurrentDataFolder();
+// This run's data folder, for the window and the commands alike: the folder
+// named by given or LINEWARD_DATA, else the choice above for the current
+// folder and home. Creates nothing: the window makes it (EnsureFolder), a
+// report never writes. AppError when the current folder cannot be told
+// (removed, or too long).
+std::string CurrentDataFolder(const std::string& given = "");
 
 }  // namespace lw

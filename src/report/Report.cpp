@@ -108,6 +108,7 @@ Report Make_Report(const PeriodTable& table, const PeriodCalendar& calendar,
       if (report.allowance != 0) c.allowanceLeft = report.allowance - period.figures.units;
       report.current = c;
     }
+    report.totals += period.figures;
     report.periods.push_back(period);
   }
   return report;

@@ -21,6 +21,9 @@
 
 namespace lw {
 
+// One unit is the time that 10 yen buys.
+inline constexpr std::int64_t kYenPerUnit = 10;
+
 // The two settings the report needs, as stored.
 struct ReportSettings {
   std::int32_t Simebi = 0;
@@ -71,6 +74,7 @@ struct Report {
   ReportSettings settings;
   std::int32_t allowance = 0;             // 0: no plan
   std::vector<ReportPeriod> periods;      // oldest first
+  PeriodFigures totals;                   // of the periods shown
   std::optional<CurrentFigures> current;  // when the current period is among them
 };
 

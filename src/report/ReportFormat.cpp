@@ -23,8 +23,17 @@ std::string PlanText(const Report& r) {
          std::to_string(r.allowance) + " 度）";
 }
 
+// "1,500円": the cost of units, grouped by thousands as money is written.
+std::string Yen(std::int64_t units) {
+  const std::int64_t yen = units * kYenPerUnit;
+  std::string digits = std::to_string(yen < 0 ? -yen : yen);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return (yen < 0 ? "-" : "") + digits + "円";
+}
+
 std::string CurrentMark(const CurrentFigures& c) {
-  std::string mark = "← 今期: 残り " + std::to_string(c.daysLeft) + " 日";
+  std::string mark = "← 今期: 残り " + std::to_string(c.daysLeft) + " 日、予測 " +
+                     std::to_string(c.forecastUnits) + " 度（" + Yen(c.forecastUnits) + "）";
   if (c.allowanceLeft) {
     mark += *c.allowanceLeft >= 0
                 ? "、ｉ・アイプラン残り " + std::to_string(*c.allowanceLeft) + " 度"
@@ -62,14 +71,34 @@ std::size_t DisplayWidth(std::string_view s) {
   return width;
 }
 
+namespace {
+
+std::vector<std::string> Cells(const std::string& label, const PeriodFigures& f) {
+  return {label,
+          std::to_string(f.units),
+          Yen(f.units),
+          FormatLongTimeFull(f.time),
+          std::to_string(f.connections),
+          std::to_string(f.aggregates)};
+}
+
+std::string FiguresJson(const PeriodFigures& f) {
+  return "\"units\": " + std::to_string(f.units) +
+         ", \"yen\": " + std::to_string(f.units * kYenPerUnit) +
+         ", \"seconds\": " + std::to_string(f.time / kMsPerSecond) +
+         ", \"connections\": " + std::to_string(f.connections) +
+         ", \"aggregates\": " + std::to_string(f.aggregates);
+}
+
+}  // namespace
+
 std::string Report_Table(const Report& r) {
-  std::vector<std::vector<std::string>> cells = {{"期間", "度数", "通信時間", "接続", "集約"}};
+  std::vector<std::vector<std::string>> cells = {
+      {"期間", "度数", "料金", "通信時間", "接続", "集約"}};
   for (const ReportPeriod& p : r.periods) {
-    const PeriodFigures& f = p.figures;
-    cells.push_back({IsoDate(p.start) + "～" + IsoDate(p.end), std::to_string(f.units),
-                     FormatLongTimeFull(f.time), std::to_string(f.connections),
-                     std::to_string(f.aggregates)});
+    cells.push_back(Cells(IsoDate(p.start) + "～" + IsoDate(p.end), p.figures));
   }
+  cells.push_back(Cells("合計", r.totals));
   std::vector<std::size_t> widths(cells[0].size(), 0);
   for (const auto& row : cells) {
     for (std::size_t i = 0; i < row.size(); ++i) {
@@ -84,7 +113,9 @@ std::string Report_Table(const Report& r) {
       if (i > 0) line += "  ";
       line += Pad(cells[k][i], widths[i], i > 0);
     }
-    if (k > 0 && r.periods[k - 1].current && r.current) line += "  " + CurrentMark(*r.current);
+    if (k > 0 && k <= r.periods.size() && r.periods[k - 1].current && r.current) {
+      line += "  " + CurrentMark(*r.current);
+    }
     out += line + "\n";
   }
   return out;
@@ -95,31 +126,30 @@ std::string Report_Json(const Report& r) {
     return v ? std::to_string(*v) : std::string("null");
   };
   std::string out = "{\n";
+  out += "  \"format_version\": " + std::to_string(kReportFormatVersion) + ",\n";
   out += "  \"today\": \"" + IsoDate(r.today) + "\",\n";
   out += "  \"simebi\": " + std::to_string(r.settings.Simebi) + ",\n";
   out += "  \"closing_day\": " + std::to_string(ClosingDay(r.settings.Simebi).day()) + ",\n";
   out += "  \"ii_plan\": " + std::to_string(r.settings.II_Plan) + ",\n";
   out += "  \"allowance\": " +
          orNull(r.allowance != 0 ? std::optional<std::int64_t>(r.allowance) : std::nullopt) + ",\n";
+  out += "  \"yen_per_unit\": " + std::to_string(kYenPerUnit) + ",\n";
   out += "  \"periods\": [";
   for (std::size_t i = 0; i < r.periods.size(); ++i) {
     const ReportPeriod& p = r.periods[i];
-    const PeriodFigures& f = p.figures;
     out += i == 0 ? "\n" : ",\n";
-    out += "    {\"start\": \"" + IsoDate(p.start) + "\", \"end\": \"" + IsoDate(p.end) +
-           "\", \"units\": " + std::to_string(f.units) +
-           ", \"seconds\": " + std::to_string(f.time / kMsPerSecond) +
-           ", \"connections\": " + std::to_string(f.connections) +
-           ", \"aggregates\": " + std::to_string(f.aggregates) +
-           ", \"current\": " + (p.current ? "true" : "false");
+    out += "    {\"start\": \"" + IsoDate(p.start) + "\", \"end\": \"" + IsoDate(p.end) + "\", " +
+           FiguresJson(p.figures) + ", \"current\": " + (p.current ? "true" : "false");
     if (p.current && r.current) {
       out += ", \"days_left\": " + std::to_string(r.current->daysLeft) +
              ", \"allowance_left\": " + orNull(r.current->allowanceLeft) +
-             ", \"forecast_units\": " + std::to_string(r.current->forecastUnits);
+             ", \"forecast_units\": " + std::to_string(r.current->forecastUnits) +
+             ", \"forecast_yen\": " + std::to_string(r.current->forecastUnits * kYenPerUnit);
     }
     out += "}";
   }
-  out += r.periods.empty() ? "]\n" : "\n  ]\n";
+  out += r.periods.empty() ? "],\n" : "\n  ],\n";
+  out += "  \"totals\": {" + FiguresJson(r.totals) + "}\n";
   out += "}\n";
   return out;
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "shell/DesktopIdentity.h"
+
 namespace lw {
 
 bool DesktopNotifier::Show(const Desktop_Notice& notice) {
@@ -14,7 +16,9 @@ bool DesktopNotifier::Show(const Desktop_Notice& notice) {
       QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
   call << QStringLiteral("Lineward") << 0u << QStringLiteral("lineward")
        << QString::fromStdString(notice.summary) << QString::fromStdString(notice.body)
-       << QStringList() << QVariantMap{{QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}}
+       << QStringList()
+       << QVariantMap{{QStringLiteral("urgency"), QVariant::fromValue(uchar(1))},
+                      {QStringLiteral("desktop-entry"), QString::fromLatin1(kDesktopEntry)}}
        << -1;
   // The answer (the notice's id) is of no use; a missing service is silent.
   return bus_.send(call);

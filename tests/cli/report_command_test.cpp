@@ -7,13 +7,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
 #include "cli/RunCommand.h"
 #include "common/ErrnoText.h"
 #include "common/Sjis.h"
+#include "common/Version.h"
 #include "config/ConfigStore.h"
+#include "config/InstanceLock.h"
 #include "log/DataAccess.h"
 #include "support/LogRows.h"
 #include "support/RecordingMessageService.h"
@@ -34,10 +37,11 @@ struct CommandFixture {
   int storeWaitMs = 0;  // no test waits for a lock
 
   std::string store() const { return dir.File("registry.sqlite3"); }
+  std::string lock() const { return dir.File("lineward.lock"); }
   int Run(const std::vector<std::string>& args) {
     out.str({});
     err.str({});
-    return RunCommandWith(args, {clock, out, err, dir.path(), store(), storeWaitMs});
+    return RunCommandWith(args, {clock, out, err, dir.path(), store(), lock(), storeWaitMs});
   }
   void Settings(std::int32_t simebi, std::int32_t iiPlan) {
     RecordingMessageService messages;
@@ -51,13 +55,111 @@ struct CommandFixture {
   }
 };
 
-TEST(Commands, OnlyTheirNamesAreCommands) {
+TEST(Commands, OnlyTheWindowsOwnCommandLineStartsTheWindow) {
   CommandFixture f;
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"--version"}, {"reports"}, {"-platform", "offscreen"}}) {
+           {},
+           {"-platform", "offscreen"},
+           {"--data", "x", "--platform", "xcb", "-session", "1a2b"},
+           {"--data=x", "-reverse"}}) {
     EXPECT_EQ(f.Run(args), -1);
   }
   EXPECT_TRUE(f.out.str().empty());
+  EXPECT_TRUE(f.err.str().empty());
+}
+
+// Anything else that is no command is a wrong command line: the reason and
+// the usage on the error stream, exit code 2, nothing written.
+TEST(Commands, AWrongCommandLineIsExitCode2WithTheUsage) {
+  const struct {
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {{"help"}, "「help」というコマンドはありません。"},
+      {{"reports"}, "「reports」というコマンドはありません。"},
+      {{"-V"}, "「-V」は使えないオプションです。"},
+      {{"--bogus", "report"}, "「--bogus」は使えないオプションです。"},
+      {{"--data"}, "--data に値がありません。"},
+      {{"report", "--data="}, "--data に値がありません。"},
+      {{"-platform"}, "-platform に値がありません。"},
+  };
+  for (const auto& c : cases) {
+    CommandFixture f;
+    EXPECT_EQ(f.Run(c.args), 2) << c.reason;
+    EXPECT_EQ(f.err.str(), "lineward: " + c.reason +
+                               "\n使い方: lineward [--data フォルダー] [report [オプション] | "
+                               "import-reg ファイル]\n"
+                               "       lineward --help | --version\n"
+                               "詳しくは lineward --help をご覧ください。\n");
+    EXPECT_EQ(f.out.str(), "");
+    EXPECT_FALSE(test::Exists(f.store()));
+  }
+}
+
+TEST(Commands, HelpInJapaneseAndTheVersion) {
+  CommandFixture f;
+  for (const char* help : {"--help", "-h"}) {
+    ASSERT_EQ(f.Run({"--data", "x", help}), 0);
+    const std::string text = f.out.str();
+    EXPECT_TRUE(
+        text.starts_with("使い方: lineward [--data フォルダー] [report [オプション] | "
+                         "import-reg ファイル]\n"))
+        << text;
+    for (const char* word : {"\n  report ", "\n  import-reg ファイル ", "\n  --data フォルダー ",
+                             "LINEWARD_DATA", "\n  -v, --version ", "終了コード"}) {
+      EXPECT_NE(text.find(word), std::string::npos) << word;
+    }
+    EXPECT_EQ(f.err.str(), "");
+  }
+  ASSERT_EQ(f.Run({"--version"}), 0);
+  EXPECT_EQ(f.out.str(), std::string("lineward ") + kVersion + "\n");
+}
+
+// --data, before or after the command, names the folder of the log in place
+// of the one the program would choose.
+TEST(Commands, DataNamesTheFolderOfEveryCommand) {
+  CommandFixture f;
+  const std::string other = f.dir.File("other");
+  std::filesystem::create_directory(other);
+  test::WriteFile(other + "/LW10.CSV", RowAt("1", "20250102 10:00:00", "00:06:00", "2"));
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--data", other, "report", "-n", "1", "--json"},
+           {"report", "--json", "--data=" + other + "/", "-n", "1"}}) {
+    ASSERT_EQ(f.Run(args), 0) << f.err.str();
+    EXPECT_NE(f.out.str().find("\"units\": 2,"), std::string::npos) << f.out.str();
+  }
+  // import-reg makes the named folder and its first log there.
+  const std::string fresh = f.dir.File("fresh");
+  const std::string reg = f.dir.File("lw10.reg");
+  test::WriteFile(reg,
+                  "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\EXECUTE]\r\n"
+                  "\"Simebi\"=dword:00000002\r\n");
+  ASSERT_EQ(f.Run({"import-reg", "--data", fresh, reg}), 0) << f.err.str();
+  EXPECT_TRUE(test::Exists(fresh + "/LW10.CSV"));
+  EXPECT_FALSE(test::Exists(LogPath(f.dir.path())));
+}
+
+// The window writes its own values back when it closes: an import meanwhile
+// would be lost, so it is refused while the window holds its lock.
+TEST(Commands, ImportRegIsRefusedWhileTheWindowRuns) {
+  CommandFixture f;
+  const std::string reg = f.dir.File("lw10.reg");
+  test::WriteFile(reg,
+                  "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MRV\\LW10\\EXECUTE]\r\n"
+                  "\"Simebi\"=dword:00000002\r\n");
+  {
+    InstanceLock window(f.lock());
+    ASSERT_EQ(window.Acquire(), InstanceLock::State::Held);
+    EXPECT_EQ(f.Run({"import-reg", reg}), 1);
+    EXPECT_EQ(f.err.str(),
+              "lineward import-reg: Lineward のウィンドウが開いています。"
+              "ウィンドウを閉じてから取り込んでください。\n");
+    EXPECT_FALSE(test::Exists(f.store()));
+  }
+  EXPECT_EQ(f.Run({"import-reg", reg}), 0) << f.err.str();
+  // The import held the lock only while it ran.
+  InstanceLock window(f.lock());
+  EXPECT_EQ(window.Acquire(), InstanceLock::State::Held);
 }
 
 TEST(Commands, ReportReadsTheStoreAndTheLog) {
@@ -68,15 +170,16 @@ TEST(Commands, ReportReadsTheStoreAndTheLog) {
   ASSERT_EQ(f.Run({"report", "--periods", "2"}), 0) << f.err.str();
   EXPECT_EQ(f.out.str(),
             "2025-01-03 現在　締め日 5 日　ｉ・アイプラン 1200（300 度）\n"
-            "期間                    度数  通信時間  接続  集約\n"
-            "2024-11-06～2024-12-05     0   0:00:00     0     0\n"
-            "2024-12-06～2025-01-05    15   1:30:00     1     1  "
-            "← 今期: 残り 3 日、ｉ・アイプラン残り 285 度\n");
+            "期間                    度数   料金  通信時間  接続  集約\n"
+            "2024-11-06～2024-12-05     0    0円   0:00:00     0     0\n"
+            "2024-12-06～2025-01-05    15  150円   1:30:00     1     1  "
+            "← 今期: 残り 3 日、予測 16 度（160円）、ｉ・アイプラン残り 285 度\n"
+            "合計                      15  150円   1:30:00     1     1\n");
   EXPECT_EQ(f.err.str(), "");
 
   ASSERT_EQ(f.Run({"report", "--json", "--from=2024-12-06", "--to", "2024-12"}), 0);
   EXPECT_NE(f.out.str().find("\"periods\": [\n    {\"start\": \"2024-12-06\", \"end\": "
-                             "\"2025-01-05\", \"units\": 15, \"seconds\": 5400"),
+                             "\"2025-01-05\", \"units\": 15, \"yen\": 150, \"seconds\": 5400"),
             std::string::npos)
       << f.out.str();
 }
@@ -87,8 +190,10 @@ TEST(Commands, ReportWithoutSettingsUsesTheFirstStartsAndCreatesNothing) {
   ASSERT_EQ(f.Run({"report", "-n", "1"}), 0);
   EXPECT_EQ(f.out.str(),
             "2025-01-03 現在　締め日 5 日　ｉ・アイプランなし\n"
-            "期間                    度数  通信時間  接続  集約\n"
-            "2024-12-06～2025-01-05     0   0:00:00     0     0  ← 今期: 残り 3 日\n");
+            "期間                    度数  料金  通信時間  接続  集約\n"
+            "2024-12-06～2025-01-05     0   0円   0:00:00     0     0  "
+            "← 今期: 残り 3 日、予測 0 度（0円）\n"
+            "合計                       0   0円   0:00:00     0     0\n");
   EXPECT_EQ(f.err.str(),
             "lineward report: 設定がまだないため、締め日 5 日・ｉ・アイプランなしで集計します。\n");
   EXPECT_FALSE(test::Exists(f.store()));

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "config/DataFolder.h"
 #include "config/ProgramFiles.h"
@@ -36,6 +38,50 @@ TEST(DataFolder, KeepsAFolderWithALogElseUsesThePerUserFolder) {
     SCOPED_TRACE(c.current + " | " + c.home);
     EXPECT_EQ(ChooseDataFolder(c.current, c.home), c.expected);
   }
+}
+
+TEST(DataFolder, AFolderTheUserNamesGoesFirst) {
+  struct Case {
+    std::string given;
+    const char* env;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"/srv/lw", "/elsewhere", "/srv/lw"},  // --data before LINEWARD_DATA
+      {"", "/srv/lw//", "/srv/lw"},
+      {"lw/", nullptr, "/home/u/lw"},  // relative to the current folder
+      {"", "lw", "/home/u/lw"},
+      {"/", nullptr, ""},  // the root, as ChooseDataFolder writes it
+      {"", "", std::nullopt},
+      {"", nullptr, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given + " | " + (c.env ? c.env : "(unset)"));
+    EXPECT_EQ(NamedDataFolder(c.given, c.env, "/home/u/"), c.expected);
+  }
+}
+
+// The program's own choice of folder, as every command and the window make
+// it, creates nothing: a report must not leave ~/Lineward behind.
+TEST(DataFolder, CurrentDataFolderFollowsTheVariableAndCreatesNothing) {
+  TempDir dir;
+  const std::string home = dir.File("home");
+  std::filesystem::create_directory(home);
+  const auto cwd = std::filesystem::current_path();
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv(kDataFolderVariable);
+  std::filesystem::current_path(home);
+  EXPECT_EQ(CurrentDataFolder(), home + "/Lineward");
+  EXPECT_EQ(CurrentDataFolder("given"), home + "/given");
+  setenv(kDataFolderVariable, dir.File("var").c_str(), 1);
+  EXPECT_EQ(CurrentDataFolder(), dir.File("var"));
+  EXPECT_EQ(CurrentDataFolder("/given"), "/given");
+  unsetenv(kDataFolderVariable);
+  std::filesystem::current_path(cwd);
+  setenv("HOME", savedHome.c_str(), 1);
+  EXPECT_FALSE(test::Exists(home + "/Lineward"));
+  EXPECT_FALSE(test::Exists(dir.File("var")));
 }
 
 TEST(DataFolder, EnsureFolderMakesAPrivateFolderOnce) {

@@ -39,12 +39,13 @@ TEST(Report, TableAcrossAYearEndWithAggregateRows) {
       ReportOf(kYearEndLog, {0, 1200}, MakeDateTime(2025, 1, 3, 12, 0, 0), {4, {}, {}});
   EXPECT_EQ(Report_Table(r),
             "2025-01-03 現在　締め日 5 日　ｉ・アイプラン 1200（300 度）\n"
-            "期間                    度数  通信時間  接続  集約\n"
-            "2024-09-06～2024-10-05     0   0:00:00     0     0\n"
-            "2024-10-06～2024-11-05    10   0:30:00     1     0\n"
-            "2024-11-06～2024-12-05    60   3:00:00     1     1\n"
-            "2024-12-06～2025-01-05    14   0:40:00     2     0  "
-            "← 今期: 残り 3 日、ｉ・アイプラン残り 286 度\n");
+            "期間                    度数   料金  通信時間  接続  集約\n"
+            "2024-09-06～2024-10-05     0    0円   0:00:00     0     0\n"
+            "2024-10-06～2024-11-05    10  100円   0:30:00     1     0\n"
+            "2024-11-06～2024-12-05    60  600円   3:00:00     1     1\n"
+            "2024-12-06～2025-01-05    14  140円   0:40:00     2     0  "
+            "← 今期: 残り 3 日、予測 15 度（150円）、ｉ・アイプラン残り 286 度\n"
+            "合計                      84  840円   4:10:00     4     1\n");
   // 14 units in 28.5 of the period's 31 days.
   ASSERT_TRUE(r.current);
   EXPECT_EQ(r.current->forecastUnits, 15);
@@ -56,22 +57,26 @@ TEST(Report, JsonAcrossAYearEndWithAggregateRows) {
   EXPECT_EQ(
       Report_Json(r),
       "{\n"
+      "  \"format_version\": 1,\n"
       "  \"today\": \"2025-01-03\",\n"
       "  \"simebi\": 0,\n"
       "  \"closing_day\": 5,\n"
       "  \"ii_plan\": 1200,\n"
       "  \"allowance\": 300,\n"
+      "  \"yen_per_unit\": 10,\n"
       "  \"periods\": [\n"
-      "    {\"start\": \"2024-09-06\", \"end\": \"2024-10-05\", \"units\": 0, \"seconds\": 0, "
-      "\"connections\": 0, \"aggregates\": 0, \"current\": false},\n"
-      "    {\"start\": \"2024-10-06\", \"end\": \"2024-11-05\", \"units\": 10, \"seconds\": "
-      "1800, \"connections\": 1, \"aggregates\": 0, \"current\": false},\n"
-      "    {\"start\": \"2024-11-06\", \"end\": \"2024-12-05\", \"units\": 60, \"seconds\": "
-      "10800, \"connections\": 1, \"aggregates\": 1, \"current\": false},\n"
-      "    {\"start\": \"2024-12-06\", \"end\": \"2025-01-05\", \"units\": 14, \"seconds\": "
-      "2400, \"connections\": 2, \"aggregates\": 0, \"current\": true, \"days_left\": 3, "
-      "\"allowance_left\": 286, \"forecast_units\": 15}\n"
-      "  ]\n"
+      "    {\"start\": \"2024-09-06\", \"end\": \"2024-10-05\", \"units\": 0, \"yen\": 0, "
+      "\"seconds\": 0, \"connections\": 0, \"aggregates\": 0, \"current\": false},\n"
+      "    {\"start\": \"2024-10-06\", \"end\": \"2024-11-05\", \"units\": 10, \"yen\": 100, "
+      "\"seconds\": 1800, \"connections\": 1, \"aggregates\": 0, \"current\": false},\n"
+      "    {\"start\": \"2024-11-06\", \"end\": \"2024-12-05\", \"units\": 60, \"yen\": 600, "
+      "\"seconds\": 10800, \"connections\": 1, \"aggregates\": 1, \"current\": false},\n"
+      "    {\"start\": \"2024-12-06\", \"end\": \"2025-01-05\", \"units\": 14, \"yen\": 140, "
+      "\"seconds\": 2400, \"connections\": 2, \"aggregates\": 0, \"current\": true, "
+      "\"days_left\": 3, \"allowance_left\": 286, \"forecast_units\": 15, \"forecast_yen\": 150}\n"
+      "  ],\n"
+      "  \"totals\": {\"units\": 84, \"yen\": 840, \"seconds\": 15000, \"connections\": 4, "
+      "\"aggregates\": 1}\n"
       "}\n");
 }
 
@@ -88,26 +93,31 @@ TEST(Report, TableAndJsonForTheLastDayOfTheMonth) {
       ReportOf(kMonthEndLog, {5, 3000}, MakeDateTime(2024, 2, 29, 6, 0, 0), {3, {}, {}});
   EXPECT_EQ(Report_Table(r),
             "2024-02-29 現在　締め日 末日　ｉ・アイプラン 3000（750 度）\n"
-            "期間                    度数  通信時間  接続  集約\n"
-            "2023-12-01～2023-12-31     0   0:00:00     0     0\n"
-            "2024-01-01～2024-01-31   101  10:00:10     1     1\n"
-            "2024-02-01～2024-02-29    64   3:10:00     2     0  "
-            "← 今期: 残り 1 日、ｉ・アイプラン残り 686 度\n");
+            "期間                    度数     料金  通信時間  接続  集約\n"
+            "2023-12-01～2023-12-31     0      0円   0:00:00     0     0\n"
+            "2024-01-01～2024-01-31   101  1,010円  10:00:10     1     1\n"
+            "2024-02-01～2024-02-29    64    640円   3:10:00     2     0  "
+            "← 今期: 残り 1 日、予測 66 度（660円）、ｉ・アイプラン残り 686 度\n"
+            "合計                     165  1,650円  13:10:10     3     1\n");
   EXPECT_EQ(
       Report_Json(ReportOf(kMonthEndLog, {5, 0}, MakeDateTime(2024, 3, 1), {2, {}, {}})),
       "{\n"
+      "  \"format_version\": 1,\n"
       "  \"today\": \"2024-03-01\",\n"
       "  \"simebi\": 5,\n"
       "  \"closing_day\": 0,\n"
       "  \"ii_plan\": 0,\n"
       "  \"allowance\": null,\n"
+      "  \"yen_per_unit\": 10,\n"
       "  \"periods\": [\n"
-      "    {\"start\": \"2024-02-01\", \"end\": \"2024-02-29\", \"units\": 64, \"seconds\": "
-      "11400, \"connections\": 2, \"aggregates\": 0, \"current\": false},\n"
-      "    {\"start\": \"2024-03-01\", \"end\": \"2024-03-31\", \"units\": 0, \"seconds\": 0, "
-      "\"connections\": 0, \"aggregates\": 0, \"current\": true, \"days_left\": 31, "
-      "\"allowance_left\": null, \"forecast_units\": 0}\n"
-      "  ]\n"
+      "    {\"start\": \"2024-02-01\", \"end\": \"2024-02-29\", \"units\": 64, \"yen\": 640, "
+      "\"seconds\": 11400, \"connections\": 2, \"aggregates\": 0, \"current\": false},\n"
+      "    {\"start\": \"2024-03-01\", \"end\": \"2024-03-31\", \"units\": 0, \"yen\": 0, "
+      "\"seconds\": 0, \"connections\": 0, \"aggregates\": 0, \"current\": true, "
+      "\"days_left\": 31, \"allowance_left\": null, \"forecast_units\": 0, \"forecast_yen\": 0}\n"
+      "  ],\n"
+      "  \"totals\": {\"units\": 64, \"yen\": 640, \"seconds\": 11400, \"connections\": 2, "
+      "\"aggregates\": 0}\n"
       "}\n");
 }
 
@@ -115,15 +125,18 @@ TEST(Report, OverTheAllowanceAndARangeWithoutTheCurrentPeriod) {
   const std::string log = RowAt("1", "20240310 10:00:00", "01:00:00", 320);
   const DateTime now = MakeDateTime(2024, 3, 10, 12, 0, 0);
   const std::string table = Report_Table(ReportOf(log, {0, 1200}, now, {1, {}, {}}));
-  EXPECT_NE(table.find("← 今期: 残り 27 日、ｉ・アイプランを 20 度超過\n"), std::string::npos)
+  EXPECT_NE(
+      table.find("← 今期: 残り 27 日、予測 2204 度（22,040円）、ｉ・アイプランを 20 度超過\n"),
+      std::string::npos)
       << table;
   const Report past = ReportOf(log, {0, 1200}, now, {12, "2023-01", "2023-02-20"});
   EXPECT_FALSE(past.current);
   EXPECT_EQ(Report_Table(past),
             "2024-03-10 現在　締め日 5 日　ｉ・アイプラン 1200（300 度）\n"
-            "期間                    度数  通信時間  接続  集約\n"
-            "2023-01-06～2023-02-05     0   0:00:00     0     0\n"
-            "2023-02-06～2023-03-05     0   0:00:00     0     0\n");
+            "期間                    度数  料金  通信時間  接続  集約\n"
+            "2023-01-06～2023-02-05     0   0円   0:00:00     0     0\n"
+            "2023-02-06～2023-03-05     0   0円   0:00:00     0     0\n"
+            "合計                       0   0円   0:00:00     0     0\n");
 }
 
 TEST(Report, ChoosesPeriods) {

@@ -49,11 +49,13 @@ class FakeNotifications : public QObject {
 
  public:
   QStringList received;
+  QStringList entries;  // the desktop-entry hints
 
  public slots:
   uint Notify(const QString& app, uint, const QString& icon, const QString& summary,
-              const QString& body, const QStringList&, const QVariantMap&, int) {
+              const QString& body, const QStringList&, const QVariantMap& hints, int) {
     received << app + "|" + icon + "|" + summary + "|" + body;
+    entries << hints.value(QStringLiteral("desktop-entry")).toString();
     return 1;
   }
 };
@@ -159,6 +161,7 @@ class TestDesktopExtras : public QObject {
     QTRY_COMPARE(notifications.received.size(), 1);
     QCOMPARE(notifications.received[0],
              QStringLiteral("Lineward|lineward|まもなく次の度数です|残り 0:00:19　1 度数"));
+    QCOMPARE(notifications.entries, QStringList{QStringLiteral("io.github.lineward.Lineward")});
 
     // A silent alarm, two connections of three red units each: one notice
     // a connection, also with the red-unit notice turned off, and no box.
