@@ -59,6 +59,7 @@ class IdleHangup {
   // unit: anything that changes when the next unit begins (its start time).
   IdleStep Observe(const IdleFacts& facts, const IdleRule& rule, DateTime unit);
   void Keep() { kept_ = true; }
+  bool kept() const { return kept_; }
 
  private:
   DateTime unit_ = -1;

@@ -3,32 +3,40 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <sstream>
 
 namespace lw {
 namespace {
 
-std::optional<std::uint64_t> ReadCounter(const std::string& path) {
-  std::ifstream in(path);
-  std::string text;
-  if (!in || !std::getline(in, text)) return std::nullopt;
+std::optional<std::uint64_t> NumberAt(std::istringstream& fields, int skip) {
+  std::string word;
+  for (int i = 0; i < skip; ++i) fields >> word;
   std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end == text.data()) return std::nullopt;
+  if (!(fields >> word)) return std::nullopt;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
   return value;
 }
 
 }  // namespace
 
-std::optional<TrafficCounters> ReadInterfaceCounters(const std::string& root,
+std::optional<TrafficCounters> ReadInterfaceCounters(const std::string& file,
                                                      const std::string& name) {
-  // The name comes from the store: never let it leave the folder.
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
-    return std::nullopt;
-  const std::string dir = root + "/" + name + "/statistics/";
-  const auto received = ReadCounter(dir + "rx_bytes");
-  const auto sent = ReadCounter(dir + "tx_bytes");
-  if (!received || !sent) return std::nullopt;
-  return TrafficCounters{*received, *sent};
+  if (name.empty()) return std::nullopt;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    const auto first = line.find_first_not_of(' ');
+    if (line.compare(first, colon - first, name) != 0 || colon - first != name.size()) continue;
+    std::istringstream fields(line.substr(colon + 1));
+    const auto received = NumberAt(fields, 0);
+    const auto sent = NumberAt(fields, 7);
+    if (!received || !sent) return std::nullopt;
+    return TrafficCounters{*received, *sent};
+  }
+  return std::nullopt;
 }
 
 void TrafficWatch::Reset(DateTime start) {

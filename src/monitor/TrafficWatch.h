@@ -1,7 +1,7 @@
 #pragma once
-// The traffic of the watched interface, from the kernel's byte counters
-// (/sys/class/net/<name>/statistics/{rx,tx}_bytes), sampled at every tick:
-// the last moment either counter moved is the last traffic.
+// The traffic of the watched interface, from the kernel's byte counters in
+// /proc/net/dev (the process's own network namespace, unlike /sys), sampled
+// at every tick: the last moment either counter moved is the last traffic.
 //
 //   watch.Reset(start);                       // the connection's start counts as traffic
 //   watch.Sample(start + 5 s, {{100, 50}});   // first sample: the baseline
@@ -23,9 +23,13 @@ struct TrafficCounters {
   friend bool operator==(const TrafficCounters&, const TrafficCounters&) = default;
 };
 
-// Reads the counters of name under root (the kernel's "/sys/class/net" in
-// the program); nullopt when the interface does not exist or cannot be read.
-std::optional<TrafficCounters> ReadInterfaceCounters(const std::string& root,
+inline constexpr const char* kInterfaceCountersFile = "/proc/net/dev";
+
+// The counters of name in a file laid out as /proc/net/dev:
+//   "  ppp0:  123456     789    0    0    0     0          0         0    65432 ..."
+//   received bytes first, sent bytes ninth
+// nullopt when the interface is not listed or the file cannot be read.
+std::optional<TrafficCounters> ReadInterfaceCounters(const std::string& file,
                                                      const std::string& name);
 
 class TrafficWatch {

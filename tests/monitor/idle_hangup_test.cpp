@@ -3,8 +3,6 @@
 // real monitor on a clock that stands still.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include "monitor/IdleHangup.h"
 #include "monitor/TrafficWatch.h"
 #include "support/FakeAlarmPlayer.h"
@@ -62,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecideCase{"WarnedAheadWhenItWouldBeIdle", Facts(kDay, 15, 25 * kS), IdleStep::Warn},
         DecideCase{"NoWarningWhenTrafficIsRecent", Facts(kDay, 15, 24 * kS), IdleStep::None},
         DecideCase{"TheUnitHasEnded", Facts(kDay, 0, 40 * kS), IdleStep::None},
-        DecideCase{"NotWatching", With(Facts(kDay, 10, 40 * kS), [](auto& f) { f.monitoring = false; }),
+        DecideCase{"NotWatching",
+                   With(Facts(kDay, 10, 40 * kS), [](auto& f) { f.monitoring = false; }),
                    IdleStep::None},
         DecideCase{"TheFreeNightCountsUp",
                    With(Facts(kNight, 10, 40 * kS),
@@ -140,20 +139,26 @@ TEST(TrafficWatch, EitherCounterMovingIsTrafficAndAMissingInterfaceIsAbsent) {
   EXPECT_EQ(watch.lastTraffic(), kDay + 8 * kS);
 }
 
-TEST(InterfaceCounters, ReadFromTheKernelsLayoutAndNothingOutsideIt) {
+TEST(InterfaceCounters, ReadFromTheKernelsTableByName) {
   test::TempDir dir;
-  ::mkdir(dir.File("ppp0").c_str(), 0700);
-  ::mkdir(dir.File("ppp0/statistics").c_str(), 0700);
-  test::WriteFile(dir.File("ppp0/statistics/rx_bytes"), "18446744073709551615\n");
-  test::WriteFile(dir.File("ppp0/statistics/tx_bytes"), "42\n");
-  EXPECT_EQ(ReadInterfaceCounters(dir.path(), "ppp0"),
-            (TrafficCounters{18446744073709551615ull, 42}));
-  test::WriteFile(dir.File("ppp0/statistics/tx_bytes"), "junk\n");
-  EXPECT_EQ(ReadInterfaceCounters(dir.path(), "ppp0"), std::nullopt);
-  EXPECT_EQ(ReadInterfaceCounters(dir.path(), "ppp1"), std::nullopt);
-  for (const char* name : {"", ".", "..", "../ppp0", "ppp0/x"})
-    EXPECT_EQ(ReadInterfaceCounters(dir.File("ppp0"), name), std::nullopt) << name;
-  EXPECT_TRUE(ReadInterfaceCounters("/sys/class/net", "lo").has_value());
+  const std::string file = dir.File("dev");
+  test::WriteFile(file,
+                  "Inter-|   Receive                            |  Transmit\n"
+                  " face |bytes    packets errs drop fifo frame compressed multicast|bytes ...\n"
+                  "    lo:     100       1    0    0    0     0          0         0      200 2 0\n"
+                  "  ppp0:18446744073709551615 7 0 0 0 0 0 0 42 3 0 0 0 0 0 0\n"
+                  " ppp10: 5 1 0 0 0 0 0 0 6 1 0 0 0 0 0 0\n"
+                  "  bad0: 5 1 0 0 0 0 0 0 x6 1 0 0 0 0 0 0\n"
+                  "short0: 5 1\n");
+  EXPECT_EQ(ReadInterfaceCounters(file, "ppp0"), (TrafficCounters{18446744073709551615ull, 42}));
+  EXPECT_EQ(ReadInterfaceCounters(file, "lo"), (TrafficCounters{100, 200}));
+  EXPECT_EQ(ReadInterfaceCounters(file, "ppp1"), std::nullopt);  // not a prefix of ppp10
+  EXPECT_EQ(ReadInterfaceCounters(file, "pp"), std::nullopt);
+  EXPECT_EQ(ReadInterfaceCounters(file, "bad0"), std::nullopt);
+  EXPECT_EQ(ReadInterfaceCounters(file, "short0"), std::nullopt);
+  EXPECT_EQ(ReadInterfaceCounters(file, ""), std::nullopt);
+  EXPECT_EQ(ReadInterfaceCounters(dir.File("none"), "ppp0"), std::nullopt);
+  EXPECT_TRUE(ReadInterfaceCounters(kInterfaceCountersFile, "lo").has_value());
 }
 
 // The facts a real monitor gives: the first unit (with the connect time) is
