@@ -41,12 +41,13 @@ void HangupByCommand(QObject* owner, const QString& commandLine, int limitMs, Ha
     process->disconnect();
     process->deleteLater();
   };
-  QObject::connect(process, &QProcess::errorOccurred, process,
-                   [process, finish, program](QProcess::ProcessError error) {
-                     if (error == QProcess::FailedToStart)
-                       finish(QStringLiteral("%1 を起動できません（%2）。")
-                                  .arg(program, process->errorString()));
-                   });
+  QObject::connect(
+      process, &QProcess::errorOccurred, process,
+      [process, finish, program](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+          finish(
+              QStringLiteral("%1 を起動できません（%2）。").arg(program, process->errorString()));
+      });
   QObject::connect(process, &QProcess::finished, process,
                    [process, finish, program](int code, QProcess::ExitStatus status) {
                      if (status == QProcess::NormalExit && code == 0) return finish(QString());
@@ -59,7 +60,8 @@ void HangupByCommand(QObject* owner, const QString& commandLine, int limitMs, Ha
   limit->setSingleShot(true);
   QObject::connect(limit, &QTimer::timeout, process, [process, finish, program, limitMs] {
     // Reported first: the kill's own finish must not be taken for the answer.
-    finish(QStringLiteral("%1 が %2 秒以内に終わりませんでした。").arg(program).arg(limitMs / 1000));
+    finish(
+        QStringLiteral("%1 が %2 秒以内に終わりませんでした。").arg(program).arg(limitMs / 1000));
     process->kill();
     process->waitForFinished(1000);
   });
@@ -110,32 +112,34 @@ void HangupByNetworkManager(QObject* owner, QDBusConnection bus, const QString& 
   if (!bus.isConnected()) return (*report)(QStringLiteral("システムバスに接続できません。"));
   QDBusMessage device = NmCall(kNmPath, kNmService, QStringLiteral("GetDeviceByIpIface"));
   device << interface;
-  Call(owner, bus, device, interface,
-       [owner, bus, interface, report](const QDBusMessage& reply) {
-         const QString path = reply.arguments().value(0).value<QDBusObjectPath>().path();
-         QDBusMessage get = NmCall(path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                   QStringLiteral("Get"));
-         get << kNmService + QStringLiteral(".Device") << QStringLiteral("ActiveConnection");
-         Call(owner, bus, get, interface,
-              [owner, bus, interface, report](const QDBusMessage& active) {
-                const QString connection = active.arguments()
-                                               .value(0)
-                                               .value<QDBusVariant>()
-                                               .variant()
-                                               .value<QDBusObjectPath>()
-                                               .path();
-                if (connection.isEmpty() || connection == QLatin1String("/"))
-                  return (*report)(
-                      QStringLiteral("%1 に有効な接続がありません。").arg(interface));
-                QDBusMessage off = NmCall(kNmPath, kNmService,
-                                          QStringLiteral("DeactivateConnection"));
-                off << QVariant::fromValue(QDBusObjectPath(connection));
-                Call(owner, bus, off, interface,
-                     [report](const QDBusMessage&) { (*report)(QString()); }, report);
-              },
-              report);
-       },
-       report);
+  Call(
+      owner, bus, device, interface,
+      [owner, bus, interface, report](const QDBusMessage& reply) {
+        const QString path = reply.arguments().value(0).value<QDBusObjectPath>().path();
+        QDBusMessage get =
+            NmCall(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << kNmService + QStringLiteral(".Device") << QStringLiteral("ActiveConnection");
+        Call(
+            owner, bus, get, interface,
+            [owner, bus, interface, report](const QDBusMessage& active) {
+              const QString connection = active.arguments()
+                                             .value(0)
+                                             .value<QDBusVariant>()
+                                             .variant()
+                                             .value<QDBusObjectPath>()
+                                             .path();
+              if (connection.isEmpty() || connection == QLatin1String("/"))
+                return (*report)(QStringLiteral("%1 に有効な接続がありません。").arg(interface));
+              QDBusMessage off =
+                  NmCall(kNmPath, kNmService, QStringLiteral("DeactivateConnection"));
+              off << QVariant::fromValue(QDBusObjectPath(connection));
+              Call(
+                  owner, bus, off, interface,
+                  [report](const QDBusMessage&) { (*report)(QString()); }, report);
+            },
+            report);
+      },
+      report);
 }
 
 }  // namespace lw

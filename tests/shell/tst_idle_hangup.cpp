@@ -3,10 +3,10 @@
 // each tick of a clock that stands still, and the hang-up command takes the
 // link down, whose automatic stop logs the row. NetworkManager is a fake
 // service on a private bus.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sched.h>
 #include <sys/socket.h>
-#include <netinet/in.h>
-#include <arpa/inet.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -100,8 +100,12 @@ struct PrivateBus {
     daemon.kill();
     daemon.waitForFinished();
   }
-  QDBusConnection service() { return QDBusConnection::connectToBus(address, QStringLiteral("service")); }
-  QDBusConnection client() { return QDBusConnection::connectToBus(address, QStringLiteral("client")); }
+  QDBusConnection service() {
+    return QDBusConnection::connectToBus(address, QStringLiteral("service"));
+  }
+  QDBusConnection client() {
+    return QDBusConnection::connectToBus(address, QStringLiteral("client"));
+  }
 
   QProcess daemon;
   QString address;
@@ -178,8 +182,8 @@ class TestIdleHangup : public QObject {
     if (bus.address.isEmpty()) QSKIP("no dbus-daemon");
     FakeNotifications notifications;
     QDBusConnection service = bus.service();
-    QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
-                                   &notifications, QDBusConnection::ExportAllSlots));
+    QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &notifications,
+                                   QDBusConnection::ExportAllSlots));
     QVERIFY(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
 
     UiFixture f;
@@ -201,10 +205,10 @@ class TestIdleHangup : public QObject {
     // The red unit's notice, the warning with its action, the hang-up.
     QTRY_COMPARE(notifications.received.size(), 3);
     QCOMPARE(notifications.received[0].section('|', 0, 0), QStringLiteral("まもなく次の度数です"));
-    QCOMPARE(notifications.received[1].section('|', 0, 0), QStringLiteral("まもなく自動切断します"));
+    QCOMPARE(notifications.received[1].section('|', 0, 0),
+             QStringLiteral("まもなく自動切断します"));
     QVERIFY(notifications.received[1].endsWith(QStringLiteral("この度数は切断しない")));
-    QCOMPARE(notifications.received[2],
-             QStringLiteral("アイドルのため切断しました（1 度数）||"));
+    QCOMPARE(notifications.received[2], QStringLiteral("アイドルのため切断しました（1 度数）||"));
   }
 
   // The warning's action keeps the line for the unit under way only.
@@ -214,8 +218,8 @@ class TestIdleHangup : public QObject {
     if (bus.address.isEmpty()) QSKIP("no dbus-daemon");
     FakeNotifications notifications;
     QDBusConnection service = bus.service();
-    QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
-                                   &notifications, QDBusConnection::ExportAllSlots));
+    QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &notifications,
+                                   QDBusConnection::ExportAllSlots));
     QVERIFY(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
     UiFixture f;
     auto main = f.makeMain();
@@ -225,9 +229,9 @@ class TestIdleHangup : public QObject {
     start(*main);
     tick(f, *main, extras, false, 175);  // 15 s left: the warning
     QTRY_COMPARE(notifications.received.size(), 1);
-    QDBusMessage picked = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
-                                                     QStringLiteral("org.freedesktop.Notifications"),
-                                                     QStringLiteral("ActionInvoked"));
+    QDBusMessage picked = QDBusMessage::createSignal(
+        QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
     picked << 1u << QStringLiteral("lineward-action");
     QVERIFY(service.send(picked));
     QTRY_VERIFY(extras.idle().keptThisUnit());
@@ -266,20 +270,22 @@ class TestIdleHangup : public QObject {
     QTRY_COMPARE(finished.size(), 1);
     tick(f, *main, extras, false, 9);  // to the unit's last second: no second try
     QCOMPARE(main->monitor().view().Dosuu, 1);
-    QCOMPARE(finished[0][0].toString(), QStringLiteral("sh が失敗しました（終了コード 3）。no permission"));
+    QCOMPARE(finished[0][0].toString(),
+             QStringLiteral("sh が失敗しました（終了コード 3）。no permission"));
     QVERIFY(main->monitor().state().Monitoring);
     QVERIFY(main->monitor().state().Alarm_On);
     QCOMPARE(extras.idle().hangupsTried(), 1);
-    QCOMPARE(extras.idle().note(),
-             std::string("自動切断できませんでした：sh が失敗しました（終了コード 3）。no permission"));
+    QCOMPARE(
+        extras.idle().note(),
+        std::string("自動切断できませんでした：sh が失敗しました（終了コード 3）。no permission"));
   }
 
   void aCommandThatCannotStartOrIsMissingIsAFailure_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("failure");
     QTest::newRow("missing") << QString() << QStringLiteral("切断のコマンドが設定されていません。");
-    QTest::newRow("no such program")
-        << QStringLiteral("/nonexistent/poff") << QStringLiteral("/nonexistent/poff を起動できません");
+    QTest::newRow("no such program") << QStringLiteral("/nonexistent/poff")
+                                     << QStringLiteral("/nonexistent/poff を起動できません");
     QTest::newRow("no shell") << QStringLiteral("true; false")
                               << QStringLiteral("true; を起動できません");
   }
@@ -308,10 +314,9 @@ class TestIdleHangup : public QObject {
     QTest::newRow("deactivated") << "ppp0" << QString() << QString();
     QTest::newRow("unknown interface")
         << "ppp9" << QString() << QStringLiteral("NetworkManager は ppp9 を管理していません。");
-    QTest::newRow("not allowed") << "ppp0"
-                                 << QStringLiteral("org.freedesktop.NetworkManager.PermissionDenied")
-                                 << QStringLiteral(
-                                        "NetworkManager が切断を許可しませんでした（権限がありません）。");
+    QTest::newRow("not allowed")
+        << "ppp0" << QStringLiteral("org.freedesktop.NetworkManager.PermissionDenied")
+        << QStringLiteral("NetworkManager が切断を許可しませんでした（権限がありません）。");
   }
   void networkManagerDeactivatesTheInterfacesConnection() {
     QFETCH(QString, name);
@@ -332,8 +337,8 @@ class TestIdleHangup : public QObject {
     HangupByNetworkManager(this, bus.client(), name, [&](const QString& why) { got = why; });
     QTRY_VERIFY(got != QStringLiteral("(not called)"));
     QCOMPARE(got, failure);
-    QCOMPARE(nm.deactivated, failure.isEmpty() ? QStringList{device.activePath.path()}
-                                               : QStringList());
+    QCOMPARE(nm.deactivated,
+             failure.isEmpty() ? QStringList{device.activePath.path()} : QStringList());
   }
 
   void noNetworkManagerIsAFailure() {
