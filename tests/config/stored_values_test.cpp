@@ -123,7 +123,9 @@ TEST(StoredValues, AMissingDwordKeepsItsFieldAMissingStringIsEmpty) {
   RegOpe reg(dir.File("registry.sqlite3"));
   ASSERT_TRUE(reg.Reg_Open(kHkeyLocalMachine, "SOFTWARE\\T\\LINUX", true));
   ASSERT_TRUE(reg.Reg_Write_Bool("Tray_Close", true));
-  Extra_Settei e{false, false, "eth9"};
+  Extra_Settei e;
+  e.Notify = false;
+  e.Link_Interface = "eth9";
   ReadStored(reg, kExtraValues, e);
   EXPECT_TRUE(e.Tray_Close);
   EXPECT_FALSE(e.Notify);
