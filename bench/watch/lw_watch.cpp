@@ -6,6 +6,7 @@
 // lw_watch tray DIR       with the desktop features on: the notification and the
 //                         tray menu of a red unit (needs a tray host and a
 //                         notification service on the X server, see scripts/screenshots)
+// lw_watch desktop DIR    the desktop settings dialog with the idle hang-up on
 // All run in a temporary data folder and configuration store.
 
 #include <sys/resource.h>
@@ -21,6 +22,7 @@
 #include "common/Clock.h"
 #include "config/ConfigStore.h"
 #include "config/ProgramFiles.h"
+#include "config/ui/ExtraSetteiDialog.h"
 #include "config/ui/LW_Settei_Unit.h"
 #include "monitor/ui/LW_Main_Unit.h"
 #include "shell/DesktopExtras.h"
@@ -108,6 +110,23 @@ int main(int argc, char* argv[]) {
     });
     QTimer::singleShot(6000, [&] {
       Shot(main, dir + "/tray-menu.png");
+      QApplication::quit();
+    });
+    return QApplication::exec();
+  }
+
+  if (mode == QLatin1String("desktop")) {
+    lw::Extra_Settei& extra = main.config().extra();
+    extra.Link_Interface = "ppp0";
+    extra.Idle_Hangup = true;
+    extra.Hangup_Way = lw::kHangupCommand;
+    extra.Hangup_Command = "poff";
+    lw::ExtraSetteiDialog dialog(main.config(), &main);
+    dialog.move(200, 40);
+    dialog.show();
+    QTimer::singleShot(1500, [&] {
+      dialog.raise();
+      lw::bench::TakeShot(arg + "/desktop-settings.png", 0, dialog.windowTitle());
       QApplication::quit();
     });
     return QApplication::exec();

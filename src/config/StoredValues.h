@@ -93,6 +93,11 @@ inline constexpr StoredValue<Extra_Settei> kExtraValues[] = {
     {"Tray_Close", &Extra_Settei::Tray_Close, 0},
     {"Notify", &Extra_Settei::Notify, 1},
     {"Link_Interface", &Extra_Settei::Link_Interface},
+    {"Idle_Hangup", &Extra_Settei::Idle_Hangup, 0},
+    {"Idle_Lead", &Extra_Settei::Idle_Lead, kIdleLeadDefault},
+    {"Idle_Quiet", &Extra_Settei::Idle_Quiet, kIdleQuietDefault},
+    {"Hangup_Way", &Extra_Settei::Hangup_Way, kHangupNetworkManager},
+    {"Hangup_Command", &Extra_Settei::Hangup_Command},
 };
 
 template <class Record>

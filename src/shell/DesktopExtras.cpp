@@ -13,8 +13,12 @@
 namespace lw {
 
 DesktopExtras::DesktopExtras(TLW_Main& main, QDBusConnection bus,
-                             std::unique_ptr<LinkSource> source)
-    : main_(main), keeper_(main.config()), notifier_(std::move(bus)), source_(std::move(source)) {
+                             std::unique_ptr<LinkSource> source, QDBusConnection system)
+    : main_(main),
+      keeper_(main.config()),
+      notifier_(std::move(bus)),
+      idle_(main, notifier_, std::move(system)),
+      source_(std::move(source)) {
   // A hidden main window and a closed dialog must not end the program;
   // the main window's close ends it explicitly.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -50,6 +54,7 @@ void DesktopExtras::OpenSettings() {
 }
 
 void DesktopExtras::ApplySettings() {
+  idle_.Apply(main_.config().extra());
   delete linkNotifier_;
   linkNotifier_ = nullptr;
   follower_.reset();
@@ -75,7 +80,12 @@ void DesktopExtras::PumpLink() {
 
 void DesktopExtras::Rendered() {
   keeper_.Observe(main_.monitor());
-  if (tray_) tray_->Update(TrayViewOf(main_.monitor()));
+  idle_.Observe();
+  if (tray_) {
+    Tray_View view = TrayViewOf(main_.monitor());
+    if (!idle_.note().empty()) view.tooltip += "\n" + idle_.note();
+    tray_->Update(view);
+  }
   if (const auto notice = red_.Observe(main_.monitor()); notice && main_.config().extra().Notify) {
     notifier_.Show(*notice);
     ++noticesSent_;

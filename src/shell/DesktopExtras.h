@@ -1,7 +1,8 @@
 #pragma once
 // The desktop features around the main window: the tray icon, the red-unit
-// notification, automatic start and stop on a network link, and the mark
-// that keeps a watched connection in the store. The decisions are core code
+// notification, automatic start and stop on a network link, hanging up that
+// link when it is idle, and the mark that keeps a watched connection in the
+// store. The decisions are core code
 // (DesktopView, LinkWatch, Unfinished); this class only wires them to Qt.
 //
 //   TLW_Main main(services);
@@ -17,6 +18,7 @@
 #include "monitor/LinkWatch.h"
 #include "monitor/Unfinished.h"
 #include "shell/DesktopNotifier.h"
+#include "shell/IdleWatch.h"
 
 class QAction;
 class QSocketNotifier;
@@ -30,9 +32,11 @@ class DesktopExtras : public QObject {
   Q_OBJECT
 
  public:
-  // source: where link changes come from (the kernel's when null).
+  // source: where link changes come from (the kernel's when null); system:
+  // where NetworkManager is asked to hang up.
   explicit DesktopExtras(TLW_Main& main, QDBusConnection bus = QDBusConnection::sessionBus(),
-                         std::unique_ptr<LinkSource> source = nullptr);
+                         std::unique_ptr<LinkSource> source = nullptr,
+                         QDBusConnection system = QDBusConnection::systemBus());
   ~DesktopExtras() override;
 
   void OfferUnfinished();
@@ -45,6 +49,7 @@ class DesktopExtras : public QObject {
 
   QAction* M_Desktop = nullptr;  // 設定 → デスクトップ連携 ....
   int noticesSent() const { return noticesSent_; }
+  IdleWatch& idle() { return idle_; }
 
  private:
   void Rendered();
@@ -54,6 +59,7 @@ class DesktopExtras : public QObject {
   RedNotice red_;
   AlarmFaultNotice alarmFault_;
   DesktopNotifier notifier_;
+  IdleWatch idle_;
   std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<LinkSource> source_;
   std::unique_ptr<LinkFollower> follower_;

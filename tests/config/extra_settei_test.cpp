@@ -20,7 +20,7 @@ TEST(ExtraSettei, DefaultsWhenMissingThenSavedAndLoadedWithTheSettings) {
     EXPECT_FALSE(config.extra().Tray_Close);
     EXPECT_TRUE(config.extra().Notify);
     EXPECT_EQ(config.extra().Link_Interface, "");
-    config.extra() = {true, false, "ppp0"};
+    config.extra() = {true, false, "ppp0", true, 20, 60, kHangupCommand, "poff \"dsl\""};
     ASSERT_TRUE(config.Settei_Save());
   }
   ConfigStore again(reg, messages, dir.path(), "");
@@ -29,6 +29,11 @@ TEST(ExtraSettei, DefaultsWhenMissingThenSavedAndLoadedWithTheSettings) {
   EXPECT_TRUE(again.extra().Tray_Close);
   EXPECT_FALSE(again.extra().Notify);
   EXPECT_EQ(again.extra().Link_Interface, "ppp0");
+  EXPECT_TRUE(again.extra().Idle_Hangup);
+  EXPECT_EQ(again.extra().Idle_Lead, 20);
+  EXPECT_EQ(again.extra().Idle_Quiet, 60);
+  EXPECT_EQ(again.extra().Hangup_Way, kHangupCommand);
+  EXPECT_EQ(again.extra().Hangup_Command, "poff \"dsl\"");
   EXPECT_TRUE(messages.messages().empty());
 }
 
@@ -44,7 +49,9 @@ TEST(ExtraSettei, SavedAloneWithoutTheSettings) {
     config.Registry_Repair();
     ASSERT_TRUE(config.Settei_Load());
     config.settei().Connect_Time = 99;  // not saved by the extras' save
-    config.extra() = {true, false, "wlan0"};
+    config.extra() = {
+        true, false, "wlan0", false, kIdleLeadDefault, kIdleQuietDefault, kHangupNetworkManager,
+        ""};
     ASSERT_TRUE(config.ExtraSetteiSave());
     EXPECT_FALSE(config.saveFailed());
   }

@@ -30,7 +30,13 @@ TEST(StoredValues, DefaultsAreWhatAFirstStartStores) {
   EXPECT_EQ(e.Tray_Close, plain.Tray_Close);
   EXPECT_EQ(e.Notify, plain.Notify);
   EXPECT_EQ(e.Link_Interface, plain.Link_Interface);
+  EXPECT_EQ(e.Idle_Hangup, plain.Idle_Hangup);
+  EXPECT_EQ(e.Idle_Lead, plain.Idle_Lead);
+  EXPECT_EQ(e.Idle_Quiet, plain.Idle_Quiet);
+  EXPECT_EQ(e.Hangup_Way, plain.Hangup_Way);
+  EXPECT_EQ(e.Hangup_Command, plain.Hangup_Command);
   EXPECT_TRUE(e.Notify);
+  EXPECT_FALSE(e.Idle_Hangup);  // beyond the usual program: off until chosen
 
   const Window_Config w = StoredDefaults<Window_Config>(kWindowValues);
   for (const auto& v : kWindowValues) {
@@ -117,7 +123,9 @@ TEST(StoredValues, AMissingDwordKeepsItsFieldAMissingStringIsEmpty) {
   RegOpe reg(dir.File("registry.sqlite3"));
   ASSERT_TRUE(reg.Reg_Open(kHkeyLocalMachine, "SOFTWARE\\T\\LINUX", true));
   ASSERT_TRUE(reg.Reg_Write_Bool("Tray_Close", true));
-  Extra_Settei e{false, false, "eth9"};
+  Extra_Settei e;
+  e.Notify = false;
+  e.Link_Interface = "eth9";
   ReadStored(reg, kExtraValues, e);
   EXPECT_TRUE(e.Tray_Close);
   EXPECT_FALSE(e.Notify);

@@ -3,11 +3,14 @@
 // sent to a notification service on a private session bus.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QValidator>
 #include <QtTest>
 
@@ -234,6 +237,19 @@ class TestDesktopExtras : public QObject {
     QCOMPARE(dialog.Txt_Link_Interface->validator()->validate(wide, at), QValidator::Invalid);
     QCOMPARE(dialog.Txt_Link_Interface->text(),
              QStringLiteral("ppp0"));  // only a name's characters
+    // The idle hang-up: off at first, the command asked for only when it is the way.
+    QVERIFY(!dialog.GB_Idle_Hangup->isChecked());
+    QCOMPARE(dialog.SE_Idle_Lead->value(), 10);
+    QCOMPARE(dialog.SE_Idle_Quiet->value(), 30);
+    QVERIFY(!dialog.Txt_Hangup_Command->isEnabled());
+    dialog.GB_Idle_Hangup->setChecked(true);
+    dialog.SE_Idle_Lead->setValue(100);  // beyond the range: its end
+    dialog.SE_Idle_Quiet->setValue(45);
+    dialog.CmB_Hangup_Way->setCurrentIndex(1);
+    QVERIFY(dialog.Txt_Hangup_Command->isEnabled());
+    QTest::keyClicks(dialog.Txt_Hangup_Command, QStringLiteral("poff \"dsl\""));
+    QString fullWidth = QStringLiteral("poff　dsl");  // ASCII only, as the interface
+    QCOMPARE(dialog.Txt_Hangup_Command->validator()->validate(fullWidth, at), QValidator::Invalid);
     dialog.Save();
 
     auto store = f.openStore();
@@ -241,6 +257,18 @@ class TestDesktopExtras : public QObject {
     QCOMPARE(test::ReadInt(*store, key, "Tray_Close"), 1);
     QCOMPARE(test::ReadInt(*store, key, "Notify"), 0);
     QCOMPARE(test::ReadStr(*store, key, "Link_Interface"), std::string("ppp0"));
+    QCOMPARE(test::ReadInt(*store, key, "Idle_Hangup"), 1);
+    QCOMPARE(test::ReadInt(*store, key, "Idle_Lead"), 60);
+    QCOMPARE(test::ReadInt(*store, key, "Idle_Quiet"), 45);
+    QCOMPARE(test::ReadInt(*store, key, "Hangup_Way"), 1);
+    QCOMPARE(test::ReadStr(*store, key, "Hangup_Command"), std::string("poff \"dsl\""));
+
+    // Stored values out of range show at the range's end.
+    f.config().extra().Idle_Lead = -7;
+    f.config().extra().Hangup_Way = 9;
+    ExtraSetteiDialog again(f.config());
+    QCOMPARE(again.SE_Idle_Lead->value(), 3);
+    QCOMPARE(again.CmB_Hangup_Way->currentIndex(), 0);
   }
 
   // Without a tray (offscreen has none) the close box closes as ever.

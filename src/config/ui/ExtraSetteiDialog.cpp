@@ -1,15 +1,29 @@
 #include "config/ui/ExtraSetteiDialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace lw {
+namespace {
+
+QSpinBox* SecondsBox(int low, int high, int value, const QString& suffix, QWidget* parent) {
+  auto* box = new QSpinBox(parent);
+  box->setRange(low, high);
+  box->setValue(std::clamp(value, low, high));
+  box->setSuffix(suffix);
+  return box;
+}
+
+}  // namespace
 
 ExtraSetteiDialog::ExtraSetteiDialog(ConfigStore& config, QWidget* parent)
     : QDialog(parent), config_(config) {
@@ -32,6 +46,7 @@ ExtraSetteiDialog::ExtraSetteiDialog(ConfigStore& config, QWidget* parent)
 
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("自動スタート・ストップの\nインターフェース"), Txt_Link_Interface);
+  Txt_Link_Interface->setAccessibleName(QStringLiteral("自動スタート・ストップのインターフェース"));
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::AcceptRole);
   buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
@@ -45,7 +60,48 @@ ExtraSetteiDialog::ExtraSetteiDialog(ConfigStore& config, QWidget* parent)
   layout->addWidget(CB_Tray_Close);
   layout->addWidget(CB_Notify);
   layout->addLayout(form);
+  layout->addWidget(MakeIdleGroup(extra));
   layout->addWidget(buttons);
+}
+
+QGroupBox* ExtraSetteiDialog::MakeIdleGroup(const Extra_Settei& extra) {
+  GB_Idle_Hangup =
+      new QGroupBox(QStringLiteral("通信がなければ次の度数の前に自動で切断する"), this);
+  GB_Idle_Hangup->setCheckable(true);
+  GB_Idle_Hangup->setChecked(extra.Idle_Hangup);
+  SE_Idle_Lead = SecondsBox(kIdleLeadMin, kIdleLeadMax, extra.Idle_Lead, QStringLiteral(" 秒前"),
+                            GB_Idle_Hangup);
+  SE_Idle_Quiet = SecondsBox(kIdleQuietMin, kIdleQuietMax, extra.Idle_Quiet, QStringLiteral(" 秒"),
+                             GB_Idle_Hangup);
+  CmB_Hangup_Way = new QComboBox(GB_Idle_Hangup);
+  CmB_Hangup_Way->addItems({QStringLiteral("NetworkManager"), QStringLiteral("コマンド")});
+  CmB_Hangup_Way->setCurrentIndex(extra.Hangup_Way == kHangupCommand ? 1 : 0);
+  Txt_Hangup_Command = new QLineEdit(QString::fromStdString(extra.Hangup_Command), GB_Idle_Hangup);
+  Txt_Hangup_Command->setPlaceholderText(QStringLiteral("例 poff"));
+  // Printable ASCII: the stored text is the same in every code page.
+  Txt_Hangup_Command->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[ -~]{0,200}")), Txt_Hangup_Command));
+
+  auto* form = new QFormLayout(GB_Idle_Hangup);
+  const struct {
+    const char16_t* label;
+    QWidget* field;
+  } rows[] = {{u"判断するのは度数の終わりの", SE_Idle_Lead},
+              {u"通信がないとみなす時間", SE_Idle_Quiet},
+              {u"切断の方法", CmB_Hangup_Way},
+              {u"切断のコマンド", Txt_Hangup_Command}};
+  for (const auto& row : rows) {
+    form->addRow(QString::fromUtf16(row.label), row.field);
+    row.field->setAccessibleName(QString::fromUtf16(row.label));
+  }
+  connect(CmB_Hangup_Way, &QComboBox::currentIndexChanged, this, &ExtraSetteiDialog::ShowWay);
+  ShowWay();
+  return GB_Idle_Hangup;
+}
+
+// The command is asked for only when it is the way.
+void ExtraSetteiDialog::ShowWay() {
+  Txt_Hangup_Command->setEnabled(CmB_Hangup_Way->currentIndex() == kHangupCommand);
 }
 
 void ExtraSetteiDialog::Save() {
@@ -53,6 +109,12 @@ void ExtraSetteiDialog::Save() {
   extra.Tray_Close = CB_Tray_Close->isChecked();
   extra.Notify = CB_Notify->isChecked();
   extra.Link_Interface = Txt_Link_Interface->text().toStdString();
+  extra.Idle_Hangup = GB_Idle_Hangup->isChecked();
+  extra.Idle_Lead = SE_Idle_Lead->value();
+  extra.Idle_Quiet = SE_Idle_Quiet->value();
+  extra.Hangup_Way =
+      CmB_Hangup_Way->currentIndex() == kHangupCommand ? kHangupCommand : kHangupNetworkManager;
+  extra.Hangup_Command = Txt_Hangup_Command->text().toStdString();
   config_.ExtraSetteiSave();
 }
 
