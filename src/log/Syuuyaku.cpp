@@ -3,26 +3,40 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/AppError.h"
 #include "log/DataAccess.h"
 #include "log/KakinKikan.h"
 #include "log/LogRewrite.h"
+#include "log/PeriodTotal.h"
 
 namespace lw {
 namespace {
 
 constexpr int kZenbuSelection = 1;
-
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+// The longest time one aggregate row can hold: the day mark tells 10 whole
+// days at most ("⑩"), the time field the rest of a day.
+constexpr Duration kRowTimeLimit = MakeDuration(10 * 24 + 23, 59, 59);
 
 void CopyRow(const LogRow& row, TMRV_CSV& out) {
   for (int i = 1; i <= 6; ++i) out.Item[i].assign(row.Field(i));
   out.WriteLine();
 }
 
-void WriteAggregate(const Syuuyaku_Input& input, TMRV_CSV& out) {
-  out.Item[1] = "9";
-  for (int i = 0; i < 5; ++i) out.Item[i + 2] = std::string(TrimCell(input.totalsCells[i]));
-  out.WriteLine();
+bool StartsWithEightDigits(std::string_view field) {
+  return field.size() >= 8 &&
+         std::all_of(field.begin(), field.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void WriteAggregates(const AggregateSums& sums, TMRV_CSV& out) {
+  for (const auto& [period, sum] : sums.periods()) {
+    for (const RowFields& fields : AggregateRows(sums.calendar(), period, sum)) {
+      // Every reader takes a row's first eight characters as its date.
+      if (!StartsWithEightDigits(fields[1]))
+        throw AppError("集約行の日付「" + fields[1] + "」が正しくないため、集約を取りやめました。");
+      for (int i = 1; i <= 6; ++i) out.Item[i] = fields[static_cast<std::size_t>(i - 1)];
+      out.WriteLine();
+    }
+  }
 }
 
 // Where the first byte 26 stands before end: the reading loop stopped there.
@@ -38,12 +52,56 @@ std::uint64_t EndMarkAt(const LogFile& source, std::uint64_t end) {
   return found;
 }
 
+// The rows the rewrite folds must be the rows the fill totalled, period by
+// period; the log's bytes are the same, so a difference is a fault here.
+void CheckFolded(const std::map<int, std::int64_t>& folded, const AggregateSums& sums) {
+  bool same = folded.size() == sums.periods().size();
+  for (const auto& [period, sum] : sums.periods()) {
+    const auto it = folded.find(period);
+    same = same && it != folded.end() && it->second == sum.rows;
+  }
+  if (!same) throw AppError("集約する行が表示の合計と合わないため、集約を取りやめました。");
+}
+
 }  // namespace
 
-std::string_view TrimCell(std::string_view cell) {
-  while (!cell.empty() && IsBlank(cell.front())) cell.remove_prefix(1);
-  while (!cell.empty() && IsBlank(cell.back())) cell.remove_suffix(1);
-  return cell;
+std::optional<int> AggregateSums::PeriodOf(const LogRow& row) {
+  const std::string_view date = row.Field(2).substr(0, 8);
+  std::int32_t ymd = 0;
+  if (!(date.size() == 8 && ParseEightDigits(date.data(), ymd)) && !ParseLogInt(date, ymd))
+    return std::nullopt;
+  if (last_ && lastStart_ <= ymd && ymd <= lastEnd_) return last_;
+  const std::optional<int> period = calendar_.IndexOfDay(ymd);
+  if (period) {
+    last_ = period;
+    lastStart_ = calendar_.StartYmd(*period);
+    lastEnd_ = calendar_.EndYmd(*period);
+  }
+  return period;
+}
+
+void AggregateSums::Add(int period, std::int64_t units, Duration time) {
+  PeriodSum& sum = periods_[period];
+  sum.units += units;
+  sum.time += time;
+  ++sum.rows;
+}
+
+std::vector<RowFields> AggregateRows(const PeriodCalendar& calendar, int period,
+                                     const PeriodSum& sum) {
+  const CivilDate begins = calendar.Start(period);
+  const std::string date = PaddedTail(begins.year, 4) + PaddedTail(begins.month, 2) + "00 00:00:00";
+  std::vector<RowFields> rows;
+  std::int64_t units = sum.units;
+  Duration left = sum.time;
+  do {
+    const Duration time = std::min(left, kRowTimeLimit);
+    rows.push_back(
+        {"9", date, date, FormatHms(time), std::to_string(units), Nisuu_Text(time).mark});
+    units = 0;
+    left -= time;
+  } while (left > 0);
+  return rows;
 }
 
 bool Log_Syuuyaku(const std::string& folder, const Syuuyaku_Input& input, const LogSnapshot& fill,
@@ -56,35 +114,39 @@ bool Log_Syuuyaku(const std::string& folder, const Syuuyaku_Input& input, const 
                          "クリアーと実行で表示し直してから、もう一度集約して下さい。");
     return false;
   }
+  AggregateSums periods = input.sums;  // its own cache of the last period
   return RewriteLog(
       folder, kSyuuyakuBackupName, source,
       [&](TMRV_CSV& out) {
+        const bool zenbu = input.selection == kZenbuSelection;
+        std::map<int, std::int64_t> folded;
+        int lastPeriod = 0;
+        std::int64_t* lastCount = nullptr;  // rows come in time order
         bool due = false;
         bool written = false;
-        bool stopped = false;
-        if (input.selection == kZenbuSelection) {
-          stopped = source.ReadRows(0, fill.size, [&](const LogRow& row) {
-            if (row.Field(1) == "9") {
-              CopyRow(row, out);
-            } else {
-              due = true;
+        const bool stopped = source.ReadRows(0, fill.size, [&](const LogRow& row) {
+          const bool totalled = zenbu
+                                    ? row.Field(1) != "9"
+                                    : In_Kikan(row.StartYmd(), input.startYmd, input.endYmd) == 1 &&
+                                          row.Field(1) == "1";
+          const std::optional<int> period = totalled ? periods.PeriodOf(row) : std::nullopt;
+          if (period) {
+            if (lastCount == nullptr || lastPeriod != *period) {
+              lastPeriod = *period;
+              lastCount = &folded[*period];  // map nodes stay where they are
             }
-          });
-        } else {
-          stopped = source.ReadRows(0, fill.size, [&](const LogRow& row) {
-            if (In_Kikan(row.StartYmd(), input.startYmd, input.endYmd) == 1 &&
-                row.Field(1) == "1") {
-              due = true;
-              return;
-            }
-            if (due && !written) {
-              WriteAggregate(input, out);
-              written = true;
-            }
-            CopyRow(row, out);
-          });
-        }
-        if (due && !written) WriteAggregate(input, out);
+            ++*lastCount;
+            due = true;
+            return;
+          }
+          if (due && !written && !zenbu) {
+            WriteAggregates(input.sums, out);
+            written = true;
+          }
+          CopyRow(row, out);
+        });
+        CheckFolded(folded, input.sums);
+        if (due && !written) WriteAggregates(input.sums, out);
         // What an end mark hid from the fill stays behind it, and rows logged
         // since the fill follow unchanged.
         if (stopped) {

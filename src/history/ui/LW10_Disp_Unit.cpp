@@ -16,7 +16,6 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include "common/Sjis.h"
 #include "history/DispExport.h"
 #include "history/ui/DispModel.h"
 #include "log/DataAccess.h"
@@ -62,8 +61,6 @@ class GridCellDelegate final : public QStyledItemDelegate {
     painter->restore();
   }
 };
-
-std::string Cp932Of(const QLineEdit* edit) { return FromUtf8(edit->text().toStdString()); }
 
 }  // namespace
 
@@ -325,12 +322,13 @@ void TLW10_Disp::Fill_Grid(int selection) {
   fill_.reset();
   SetShown(std::nullopt);
   const Kakin_Kikan& kikan = period_.kikan();
-  const Disp_Choice choice{selection, kikan.Start_YMD, kikan.End_YMD};
-  const std::string sNen = Cp932Of(S_Nen);
-  const std::string sTuki = Cp932Of(S_Tuki);
+  const Disp_Choice choice{selection, kikan.Start_YMD, kikan.End_YMD, config_.settei().Simebi};
   Disp_Fill fill;
   model_->Fill([&](DispGrid& grid) {
-    fill = lw::Fill_Grid(LogPath(config_.Data_Folder()), choice, Disp_Mode, sNen, sTuki, grid);
+    // The totals row takes the year and month last accepted, as the range
+    // does, not a text still being typed.
+    fill = lw::Fill_Grid(LogPath(config_.Data_Folder()), choice, Disp_Mode, kikan.Start_Nen,
+                         kikan.Start_Tuki, grid);
   });
   StrGrid_Disp->scrollToTop();
   SetShown(Shown{fill.added, fill.totalsRow});
@@ -368,8 +366,8 @@ void TLW10_Disp::LW10_Disp_SyuuyakuClick() {
           MsgResult::Yes) {
     bool done = false;
     const bool ran = RunAction(messages_, [&] {
-      done = Log_Syuuyaku(config_.Data_Folder(), SyuuyakuInputOf(fill_->choice, model_->grid()),
-                          fill_->snapshot, messages_);
+      done =
+          Log_Syuuyaku(config_.Data_Folder(), SyuuyakuInputOf(*fill_), fill_->snapshot, messages_);
     });
     if (!ran) return;  // the error box ends the action; the view stays as it was
     if (done) messages_.ShowMessage(kSyuuyakuDone);
