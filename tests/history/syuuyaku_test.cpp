@@ -310,6 +310,47 @@ TEST(LogSyuuyaku, AnUnusableRowEndsTheAggregationAndChangesNoFile) {
   }
 }
 
+// The rewrite writes no aggregate row a reader would reject, nor one for rows
+// the fill did not total: it stops and changes no file.
+TEST(LogSyuuyaku, AggregateRowsItCannotVouchForAreNeverWritten) {
+  struct Case {
+    const char* name;
+    Syuuyaku_Input input;
+    const char* error;
+  };
+  AggregateSums yearMinus5;
+  yearMinus5.Add(MonthIndex(-5, 3), 3, MakeDuration(0, 5, 0));
+  AggregateSums otherPeriod;
+  otherPeriod.Add(MonthIndex(2024, 2), 3, MakeDuration(0, 5, 0));
+  const Case cases[] = {
+      {"a date that is not eight digits",
+       {kMarch.selection, kMarch.startYmd, kMarch.endYmd, yearMinus5},
+       "集約行の日付「00-50300 00:00:00」が正しくないため、集約を取りやめました。"},
+      {"sums of another period",
+       {kMarch.selection, kMarch.startYmd, kMarch.endYmd, otherPeriod},
+       "集約する行が表示の合計と合わないため、集約を取りやめました。"},
+      {"no sums",
+       {kZenbu, 0, 0, AggregateSums()},
+       "集約する行が表示の合計と合わないため、集約を取りやめました。"},
+  };
+  const std::string log = kIn1 + kOut2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    RecordingMessageService messages;
+    WriteFile(LogPath(dir.path()), log);
+    const LogSnapshot seen = LogFile(LogPath(dir.path())).Snapshot();
+    try {
+      Log_Syuuyaku(dir.path(), c.input, seen, messages);
+      ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+      EXPECT_EQ(std::string(e.what()), c.error);
+    }
+    EXPECT_EQ(ReadFile(LogPath(dir.path())), log);
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"LW10.CSV"});
+  }
+}
+
 TEST(LogSyuuyaku, AMissingLogEndsTheAggregation) {
   TempDir dir;
   RecordingMessageService messages;

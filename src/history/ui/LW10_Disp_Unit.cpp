@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <utility>
 
 #include "history/DispExport.h"
 #include "history/ui/DispModel.h"
@@ -257,33 +258,51 @@ void TLW10_Disp::RG_Sentaku_KubunClick(int index) {
 }
 
 bool TLW10_Disp::eventFilter(QObject* watched, QEvent* event) {
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (edit == nullptr || !edit->isEnabled()) {
+    // An edit disabled with its group (集約, a new billing period) is not
+    // left by the user: nothing to check.
+    return QWidget::eventFilter(watched, event);
+  }
   if (event->type() == QEvent::FocusOut) {
     // Leaving the edit for another control of this window; a message box or
     // another window taking the focus is no leaving.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
         reason != Qt::MenuBarFocusReason) {
-      if (watched == S_Nen) S_NenExit();
-      if (watched == S_Tuki) S_TukiExit();
-      if (watched == S_Hi) S_HiExit();
-      if (watched == E_Nen) E_NenExit();
-      if (watched == E_Tuki) E_TukiExit();
-      if (watched == E_Hi) E_HiExit();
+      DateExit(edit);
     }
+  } else if (event->type() == QEvent::KeyPress) {
+    // Enter goes on to 実行 or 集約: the text is checked first, as leaving
+    // the edit would check it, and a rejected one stops there.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !DateExit(edit)) return true;
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void TLW10_Disp::DateExit(DateEdit which, QLineEdit* edit) {
+bool TLW10_Disp::DateExit(QLineEdit* edit) {
+  const std::pair<QLineEdit*, DateEdit> edits[] = {
+      {S_Nen, DateEdit::S_Nen}, {S_Tuki, DateEdit::S_Tuki}, {S_Hi, DateEdit::S_Hi},
+      {E_Nen, DateEdit::E_Nen}, {E_Tuki, DateEdit::E_Tuki}, {E_Hi, DateEdit::E_Hi},
+  };
+  for (const auto& [candidate, which] : edits) {
+    if (candidate == edit) return DateExit(which, edit);
+  }
+  return true;
+}
+
+bool TLW10_Disp::DateExit(DateEdit which, QLineEdit* edit) {
   const DateEditCheck check = Check_Date_Edit(which, edit->text().toStdString());
   if (!check.accepted) {
     messages_.ShowMessage(check.message);
     edit->clear();
     edit->setFocus();
-    return;
+    return false;
   }
   KikanText(period_.kikan(), which) = check.text;
   edit->setText(QString::fromStdString(check.text));
+  return true;
 }
 
 void TLW10_Disp::S_NenExit() { DateExit(DateEdit::S_Nen, S_Nen); }
