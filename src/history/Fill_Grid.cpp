@@ -30,8 +30,7 @@ void AddToSums(const LogRow& row, Disp_Fill& fill, bool byPeriod) {
   fill.sums.units += units;
   fill.sums.time += time;
   if (!byPeriod) return;
-  if (const std::optional<int> period = fill.periods.PeriodOf(row))
-    fill.periods.Add(*period, units, time);
+  fill.periods.Add(row, units, time);
 }
 
 }  // namespace

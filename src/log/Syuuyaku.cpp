@@ -52,32 +52,38 @@ std::uint64_t EndMarkAt(const LogFile& source, std::uint64_t end) {
   return found;
 }
 
-// The rows the rewrite folds must be the rows the fill totalled, period by
-// period; the log's bytes are the same, so a difference is a fault here.
-void CheckFolded(const std::map<int, std::int64_t>& folded, const AggregateSums& sums) {
-  bool same = folded.size() == sums.periods().size();
-  for (const auto& [period, sum] : sums.periods()) {
-    const auto it = folded.find(period);
-    same = same && it != folded.end() && it->second == sum.rows;
-  }
-  if (!same) throw AppError("集約する行が表示の合計と合わないため、集約を取りやめました。");
+// The rows the rewrite folds must be the rows the fill totalled; the log's
+// bytes are the same, so a difference is a fault here.
+void CheckFolded(std::int64_t folded, const AggregateSums& sums) {
+  std::int64_t totalled = 0;
+  for (const auto& [period, sum] : sums.periods()) totalled += sum.rows;
+  if (folded != totalled)
+    throw AppError("集約する行が表示の合計と合わないため、集約を取りやめました。");
 }
 
 }  // namespace
 
-std::optional<int> AggregateSums::PeriodOf(const LogRow& row) {
+void AggregateSums::Add(const LogRow& row, std::int64_t units, Duration time) {
   const std::string_view date = row.Field(2).substr(0, 8);
   std::int32_t ymd = 0;
-  if (!(date.size() == 8 && ParseEightDigits(date.data(), ymd)) && !ParseLogInt(date, ymd))
-    return std::nullopt;
-  if (last_ && lastStart_ <= ymd && ymd <= lastEnd_) return last_;
-  const std::optional<int> period = calendar_.IndexOfDay(ymd);
-  if (period) {
-    last_ = period;
-    lastStart_ = calendar_.StartYmd(*period);
-    lastEnd_ = calendar_.EndYmd(*period);
+  bool read = (date.size() == 8 && ParseEightDigits(date.data(), ymd)) || ParseLogInt(date, ymd);
+  if (read && !(last_ != nullptr && lastStart_ <= ymd && ymd <= lastEnd_)) {
+    const std::optional<int> period = calendar_.IndexOfDay(ymd);
+    if (period) {
+      last_ = &periods_[*period];
+      lastStart_ = calendar_.StartYmd(*period);
+      lastEnd_ = calendar_.EndYmd(*period);
+    } else {
+      read = false;
+    }
   }
-  return period;
+  if (!read) {
+    unfolded_.push_back(row.line());
+    return;
+  }
+  last_->units += units;
+  last_->time += time;
+  ++last_->rows;
 }
 
 void AggregateSums::Add(int period, std::int64_t units, Duration time) {
@@ -114,14 +120,13 @@ bool Log_Syuuyaku(const std::string& folder, const Syuuyaku_Input& input, const 
                          "クリアーと実行で表示し直してから、もう一度集約して下さい。");
     return false;
   }
-  AggregateSums periods = input.sums;  // its own cache of the last period
   return RewriteLog(
       folder, kSyuuyakuBackupName, source,
       [&](TMRV_CSV& out) {
         const bool zenbu = input.selection == kZenbuSelection;
-        std::map<int, std::int64_t> folded;
-        int lastPeriod = 0;
-        std::int64_t* lastCount = nullptr;  // rows come in time order
+        const std::vector<std::int64_t>& unfolded = input.sums.unfolded();
+        auto nextUnfolded = unfolded.begin();
+        std::int64_t folded = 0;
         bool due = false;
         bool written = false;
         const bool stopped = source.ReadRows(0, fill.size, [&](const LogRow& row) {
@@ -129,13 +134,10 @@ bool Log_Syuuyaku(const std::string& folder, const Syuuyaku_Input& input, const 
                                     ? row.Field(1) != "9"
                                     : In_Kikan(row.StartYmd(), input.startYmd, input.endYmd) == 1 &&
                                           row.Field(1) == "1";
-          const std::optional<int> period = totalled ? periods.PeriodOf(row) : std::nullopt;
-          if (period) {
-            if (lastCount == nullptr || lastPeriod != *period) {
-              lastPeriod = *period;
-              lastCount = &folded[*period];  // map nodes stay where they are
-            }
-            ++*lastCount;
+          if (totalled && nextUnfolded != unfolded.end() && *nextUnfolded == row.line()) {
+            ++nextUnfolded;
+          } else if (totalled) {
+            ++folded;
             due = true;
             return;
           }

@@ -38,7 +38,8 @@ inline constexpr const char* kSyuuyakuBackupName = "LW10.OLD";
 
 // The totals of the rows an aggregation folds, by billing period (numbered
 // as PeriodCalendar numbers them, oldest first). The fill adds what it
-// totals; the rewrite writes one aggregate row set for each period.
+// totals; the rewrite drops the same rows, reading no date of its own, and
+// writes the aggregate rows of each period.
 struct PeriodSum {
   std::int64_t units = 0;
   Duration time = 0;
@@ -52,20 +53,24 @@ class AggregateSums {
   // one outside the choices.
   explicit AggregateSums(int simebi = ClosingDay::kLastItem) : calendar_(simebi) {}
 
-  // The period that holds the row's start date, or nullopt when no period
-  // holds it (an unreadable date, or one such as 20240231 under 末日): such a
-  // row is not folded and stays as it is.
-  std::optional<int> PeriodOf(const LogRow& row);
+  // Adds a totalled row to the period that holds its start date. A row that
+  // no period holds (an unreadable date, or one such as 20240231 under 末日)
+  // is not folded: it is kept by its line, and stays where it is.
+  void Add(const LogRow& row, std::int64_t units, Duration time);
   void Add(int period, std::int64_t units, Duration time);
 
   const PeriodCalendar& calendar() const { return calendar_; }
   const std::map<int, PeriodSum>& periods() const { return periods_; }
+  // Lines in the log's order: the rewrite keeps them where they are.
+  const std::vector<std::int64_t>& unfolded() const { return unfolded_; }
 
  private:
   PeriodCalendar calendar_;
   std::map<int, PeriodSum> periods_;
-  // Rows come in time order: the last period's range is kept.
-  std::optional<int> last_;
+  std::vector<std::int64_t> unfolded_;
+  // Rows come in time order: the last period's range and sum are kept (map
+  // nodes stay where they are).
+  PeriodSum* last_ = nullptr;
   std::int32_t lastStart_ = 0;
   std::int32_t lastEnd_ = -1;
 };

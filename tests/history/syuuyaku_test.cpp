@@ -125,6 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                       }(),
                       kAll,
                       Aggr("202403", "23:59:59", "12", "⑩") + Aggr("202403", "12:00:01", "0")},
+        AggregateCase{"ARowNoPeriodHoldsStaysWhereItIs",
+                      kIn1 + Conn("20240231", "5") + kIn2,
+                      {kHanisitei, 20240201, 20240331},
+                      kNew7 + Conn("20240231", "5")},
         AggregateCase{
             "CopiedRowsTakeTheQuotedForm",
             "\r\n 1 ,\"20240229 10:00:00\", \"20240229 10:05:00\",\"00:05:00\",1,\"\x81\x40\" "
@@ -320,14 +324,15 @@ TEST(LogSyuuyaku, AggregateRowsItCannotVouchForAreNeverWritten) {
   };
   AggregateSums yearMinus5;
   yearMinus5.Add(MonthIndex(-5, 3), 3, MakeDuration(0, 5, 0));
-  AggregateSums otherPeriod;
-  otherPeriod.Add(MonthIndex(2024, 2), 3, MakeDuration(0, 5, 0));
+  AggregateSums twoRows;
+  twoRows.Add(MonthIndex(2024, 3), 3, MakeDuration(0, 5, 0));
+  twoRows.Add(MonthIndex(2024, 3), 3, MakeDuration(0, 5, 0));
   const Case cases[] = {
       {"a date that is not eight digits",
        {kMarch.selection, kMarch.startYmd, kMarch.endYmd, yearMinus5},
        "集約行の日付「00-50300 00:00:00」が正しくないため、集約を取りやめました。"},
-      {"sums of another period",
-       {kMarch.selection, kMarch.startYmd, kMarch.endYmd, otherPeriod},
+      {"sums of more rows",
+       {kMarch.selection, kMarch.startYmd, kMarch.endYmd, twoRows},
        "集約する行が表示の合計と合わないため、集約を取りやめました。"},
       {"no sums",
        {kZenbu, 0, 0, AggregateSums()},
