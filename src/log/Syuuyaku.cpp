@@ -67,12 +67,12 @@ void AggregateSums::Add(const LogRow& row, std::int64_t units, Duration time) {
   const std::string_view date = row.Field(2).substr(0, 8);
   std::int32_t ymd = 0;
   bool read = (date.size() == 8 && ParseEightDigits(date.data(), ymd)) || ParseLogInt(date, ymd);
-  if (read && !(last_ != nullptr && lastStart_ <= ymd && ymd <= lastEnd_)) {
+  if (read && !(last_.sum != nullptr && last_.start <= ymd && ymd <= last_.end)) {
     const std::optional<int> period = calendar_.IndexOfDay(ymd);
     if (period) {
-      last_ = &periods_[*period];
-      lastStart_ = calendar_.StartYmd(*period);
-      lastEnd_ = calendar_.EndYmd(*period);
+      last_.sum = &periods_[*period];
+      last_.start = calendar_.StartYmd(*period);
+      last_.end = calendar_.EndYmd(*period);
     } else {
       read = false;
     }
@@ -81,9 +81,9 @@ void AggregateSums::Add(const LogRow& row, std::int64_t units, Duration time) {
     unfolded_.push_back(row.line());
     return;
   }
-  last_->units += units;
-  last_->time += time;
-  ++last_->rows;
+  last_.sum->units += units;
+  last_.sum->time += time;
+  ++last_.sum->rows;
 }
 
 void AggregateSums::Add(int period, std::int64_t units, Duration time) {

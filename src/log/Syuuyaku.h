@@ -69,10 +69,22 @@ class AggregateSums {
   std::map<int, PeriodSum> periods_;
   std::vector<std::int64_t> unfolded_;
   // Rows come in time order: the last period's range and sum are kept (map
-  // nodes stay where they are).
-  PeriodSum* last_ = nullptr;
-  std::int32_t lastStart_ = 0;
-  std::int32_t lastEnd_ = -1;
+  // nodes stay where they are). A copy starts without: its pointer would be
+  // into the other map.
+  struct LastPeriod {
+    PeriodSum* sum = nullptr;
+    std::int32_t start = 0;
+    std::int32_t end = -1;
+    LastPeriod() = default;
+    LastPeriod(const LastPeriod&) {}
+    LastPeriod& operator=(const LastPeriod&) {
+      sum = nullptr;
+      start = 0;
+      end = -1;
+      return *this;
+    }
+  };
+  LastPeriod last_;
 };
 
 // What the aggregation takes from the view: the fill's choice and what it
