@@ -23,9 +23,14 @@ void Add_Grid_Row(const LogRow& row, int dispMode, DispGrid& grid, int& added) {
   ++added;
 }
 
-void AddToSums(const LogRow& row, Period_Total& sums) {
-  sums.units += row.IntField(5);
-  sums.time += row.TuusinLength();
+// Billing mode also sums by period, for the aggregation.
+void AddToSums(const LogRow& row, Disp_Fill& fill, bool byPeriod) {
+  const std::int32_t units = row.IntField(5);
+  const Duration time = row.TuusinLength();
+  fill.sums.units += units;
+  fill.sums.time += time;
+  if (!byPeriod) return;
+  fill.periods.Add(row, units, time);
 }
 
 }  // namespace
@@ -36,17 +41,19 @@ Disp_Fill Fill_Grid(const std::string& logPath, const Disp_Choice& choice, int d
   fill.choice = choice;
   grid.Reset(0);
   const LogFile log(logPath);
+  const bool byPeriod = dispMode == kDispBilling;
+  if (byPeriod) fill.periods = AggregateSums(choice.simebi);
   if (choice.selection == kZenbu) {
     fill.snapshot = log.ReadSeen([&](const LogRow& row) {
       Add_Grid_Row(row, dispMode, grid, fill.added);
-      if (row.Field(1) != "9") AddToSums(row, fill.sums);
+      if (row.Field(1) != "9") AddToSums(row, fill, byPeriod);
     });
   } else {
     fill.snapshot = log.ReadSeen([&](const LogRow& row) {
       if (In_Kikan(row.StartYmd(), choice.startYmd, choice.endYmd) != 1) return;
       if (row.Field(1) != "1") return;
       Add_Grid_Row(row, dispMode, grid, fill.added);
-      AddToSums(row, fill.sums);
+      AddToSums(row, fill, byPeriod);
     });
   }
 
@@ -73,13 +80,8 @@ JikkouCheck DispJikkouCheck(int selection, Kakin_Kikan& kikan) {
   return {};
 }
 
-Syuuyaku_Input SyuuyakuInputOf(const Disp_Choice& choice, const DispGrid& grid) {
-  Syuuyaku_Input input{choice.selection, choice.startYmd, choice.endYmd, {}};
-  const int last = grid.rowCount() - 1;
-  for (int column = 1; column <= 5; ++column) {
-    input.totalsCells[static_cast<std::size_t>(column - 1)] = std::string(grid.Cell(last, column));
-  }
-  return input;
+Syuuyaku_Input SyuuyakuInputOf(const Disp_Fill& fill) {
+  return {fill.choice.selection, fill.choice.startYmd, fill.choice.endYmd, fill.periods};
 }
 
 }  // namespace lw

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "history/DispGrid.h"
+#include "log/ClosingDay.h"
 #include "log/KakinKikan.h"
 #include "log/LogFile.h"
 #include "log/PeriodTotal.h"
@@ -33,6 +34,7 @@ struct Disp_Choice {
   int selection = -1;
   int startYmd = 0;  // not used for 全て
   int endYmd = 0;
+  int simebi = ClosingDay::kLastItem;  // the closing day in force: the periods 集約 folds by
 };
 
 struct Disp_Fill {
@@ -41,6 +43,7 @@ struct Disp_Fill {
   Period_Total sums;
   bool totalsRow = false;  // billing mode with rows: arrow and totals rows follow them
   LogSnapshot snapshot;    // the log as the fill read it
+  AggregateSums periods;   // billing mode: the sums by billing period, for the aggregation
 };
 
 // Fills grid from the log at logPath. sNen and sTuki (CP932) are the texts the
@@ -60,8 +63,7 @@ struct JikkouCheck {
 };
 JikkouCheck DispJikkouCheck(int selection, Kakin_Kikan& kikan);
 
-// 集約's input after a billing fill: the fill's choice and the cells 1-5 of
-// the totals row, the grid's last row.
-Syuuyaku_Input SyuuyakuInputOf(const Disp_Choice& choice, const DispGrid& grid);
+// 集約's input after a billing fill: the fill's choice and its sums by period.
+Syuuyaku_Input SyuuyakuInputOf(const Disp_Fill& fill);
 
 }  // namespace lw

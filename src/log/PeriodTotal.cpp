@@ -8,6 +8,11 @@
 
 namespace lw {
 
+std::int64_t Nisuu_Days(std::string_view mark) {
+  const auto it = std::find(Nisuu_Marks.begin(), Nisuu_Marks.end(), mark);
+  return it == Nisuu_Marks.end() ? 0 : it - Nisuu_Marks.begin();
+}
+
 Nisuu Nisuu_Text(Duration length) {
   const std::int64_t days = WholeDays(length);
   return {days, std::string(days <= 10 ? Nisuu_Marks[static_cast<std::size_t>(days)] : kNisuuOver)};

@@ -30,6 +30,9 @@ struct Nisuu {
   std::string mark;        // CP932 bytes of one double-byte character
 };
 Nisuu Nisuu_Text(Duration length);
+// The whole days a day mark tells: 0 to 10 for "　" .. "⑩"; 0 for any
+// other text, "超" included (more than 10, how many is not told).
+std::int64_t Nisuu_Days(std::string_view mark);
 
 struct Period_Total {
   std::int64_t units = 0;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "log/LogHalves.h"
+#include "log/PeriodTotal.h"
 
 namespace lw {
 
@@ -36,7 +37,9 @@ class Summer {
       if (!index) return;
       PeriodFigures& f = table_[*index];
       f.units += row.IntField(5);
-      f.time += row.TuusinLength();
+      // The time of the rows it folded: its whole days are in its day mark.
+      const std::string_view mark = row.size() >= 6 ? row[5] : std::string_view{};
+      f.time += row.TuusinLength() + Nisuu_Days(mark) * MakeDuration(24, 0, 0);
       ++f.aggregates;
     }
   }

@@ -9,7 +9,9 @@
 //
 // A connection row ("1") counts in the period that holds its start date, as in
 // the period totals; an aggregate row ("9") counts in the period that begins in
-// the month of its "yyyymm00" date (see PeriodCalendar::IndexOfAggregate).
+// the month of its "yyyymm00" date (see PeriodCalendar::IndexOfAggregate),
+// with the whole days of its day mark added to its time: they are the folded
+// rows' time beyond its time field.
 // Rows of any other kind count nowhere. Every row needs a readable start date,
 // as for the period totals; a counted row needs readable units and time. An
 // unusable row throws the reader's AppError, which names the file and line.
@@ -20,7 +22,7 @@
 
 #include "common/DateTime.h"
 #include "log/LogFile.h"
-#include "report/PeriodCalendar.h"
+#include "log/PeriodCalendar.h"
 
 namespace lw {
 

@@ -16,7 +16,7 @@
 
 #include "common/DateTime.h"
 #include "config/Kyoutuu_Settei.h"
-#include "report/PeriodCalendar.h"
+#include "log/PeriodCalendar.h"
 #include "report/PeriodFigures.h"
 
 namespace lw {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -265,22 +266,24 @@ TEST(JikkouCheck, ADateThatIsNotANumberEndsTheAction) {
   EXPECT_THROW(DispJikkouCheck(kHanisitei, kikan), AppError);
 }
 
-TEST(SyuuyakuInputOf, TakesTheFillsChoiceAndItsTotalsRow) {
+TEST(SyuuyakuInputOf, TakesTheFillsChoiceAndItsSumsByBillingPeriod) {
   test::TempDir dir;
-  test::WriteFile(
-      LogPath(dir.path()),
-      Conn("20240301", "3") + Conn("20240310", "4", "00:07:30", "①") + Conn("20240401", "9"));
+  test::WriteFile(LogPath(dir.path()), Conn("20240301", "3") +
+                                           Conn("20240310", "4", "00:07:30", "①") +
+                                           Conn("20240305", "2") + Conn("20240401", "9"));
   DispGrid grid;
-  const Disp_Fill fill = Fill_Grid(LogPath(dir.path()), kMarch, kDispBilling, "2024", "03", grid);
+  const Disp_Choice march{kKongetu, 20240301, 20240331, 0};  // closing day 5
+  const Disp_Fill fill = Fill_Grid(LogPath(dir.path()), march, kDispBilling, "2024", "03", grid);
   ASSERT_TRUE(fill.totalsRow);
-  const Syuuyaku_Input input = SyuuyakuInputOf(fill.choice, grid);
+  const Syuuyaku_Input input = SyuuyakuInputOf(fill);
   EXPECT_EQ(input.selection, kKongetu);
   EXPECT_EQ(input.startYmd, 20240301);
   EXPECT_EQ(input.endYmd, 20240331);
-  std::vector<std::string> cells;
-  for (const std::string& cell : input.totalsCells) cells.push_back(ToUtf8(TrimCell(cell)));
-  EXPECT_EQ(cells, (std::vector<std::string>{"20240300 00:00:00", "20240300 00:00:00", "00:12:30",
-                                             "7", "　"}));
+  const PeriodCalendar cal(0);
+  EXPECT_EQ(
+      input.sums.periods(),
+      (std::map<int, PeriodSum>{{cal.IndexOf({2024, 2, 6}), {5, MakeDuration(0, 10, 0), 2}},
+                                {cal.IndexOf({2024, 3, 6}), {4, MakeDuration(0, 7, 30), 1}}}));
 }
 
 TEST(DispGrid, ClearEmptiesEveryCellAndKeepsTheRows) {

@@ -3,14 +3,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/AppError.h"
 #include "history/DispGrid.h"
 #include "history/Fill_Grid.h"
 #include "log/DataAccess.h"
+#include "log/PeriodCalendar.h"
+#include "report/PeriodFigures.h"
 #include "support/KillTrials.h"
 #include "support/LogRows.h"
 #include "support/RecordingMessageService.h"
@@ -30,19 +34,14 @@ const Disp_Choice kAll{kZenbu, 0, 0};
 const Disp_Choice kMarch{kKongetu, 20240301, 20240331};
 
 // The billing fill as the view runs it, something happening to the log
-// afterwards, then 集約 with the cells of the fill's totals row.
+// afterwards, then 集約 with what the fill totalled.
 bool FillThenAggregate(const std::string& folder, const Disp_Choice& choice,
                        MessageService& messages, const std::function<void()>& meanwhile = {}) {
   DispGrid grid;
   const Disp_Fill fill = Fill_Grid(LogPath(folder), choice, kDispBilling, "2024", "03", grid);
   EXPECT_TRUE(fill.totalsRow);
   if (meanwhile) meanwhile();
-  Syuuyaku_Input input{choice.selection, choice.startYmd, choice.endYmd, {}};
-  const int last = grid.rowCount() - 1;
-  for (int column = 1; column <= 5; ++column) {
-    input.totalsCells[static_cast<std::size_t>(column - 1)] = std::string(grid.Cell(last, column));
-  }
-  return Log_Syuuyaku(folder, input, fill.snapshot, messages);
+  return Log_Syuuyaku(folder, SyuuyakuInputOf(fill), fill.snapshot, messages);
 }
 
 // The names in the folder, sorted: no temporary file may stay behind (the
@@ -109,6 +108,28 @@ INSTANTIATE_TEST_SUITE_P(
                       kIn1 + Aggr("202403", "01:00:00", "500", "①") + kIn2},
         AggregateCase{"TextBehindAnEndMarkStaysBehindIt", kOut1 + kIn1 + "\x1a" + kIn2, kMarch,
                       kOut1 + Aggr("202403", "00:05:00", "3") + "\x1a" + kIn2},
+        AggregateCase{"AllOverSeveralPeriodsWritesOneRowForEachOldestFirst",
+                      Conn("20240210", "2") + Aggr("202401", "01:00:00", "20") +
+                          Conn("20240301", "3") + Conn("20240310", "4", "00:07:30"),
+                      kAll,
+                      Aggr("202401", "01:00:00", "20") + Aggr("202402", "00:05:00", "2") + kNew7},
+        AggregateCase{
+            "ARangeOverTwoPeriodsPutsBothWhereTheFirstDroppedRowWas",
+            kOut1 + kIn9 + kIn1 + kOut2,
+            {kHanisitei, 20240201, 20240331},
+            Aggr("202402", "00:05:00", "1") + Aggr("202403", "00:05:00", "3") + kIn9 + kOut2},
+        AggregateCase{"MoreTimeThanTheDayMarkTellsGoesOnInAnotherRow",
+                      [] {
+                        std::string log;
+                        for (int i = 0; i < 12; ++i) log += Conn("20240315", "1", "23:00:00");
+                        return log;
+                      }(),
+                      kAll,
+                      Aggr("202403", "23:59:59", "12", "⑩") + Aggr("202403", "12:00:01", "0")},
+        AggregateCase{"ARowNoPeriodHoldsStaysWhereItIs",
+                      kIn1 + Conn("20240231", "5") + kIn2,
+                      {kHanisitei, 20240201, 20240331},
+                      kNew7 + Conn("20240231", "5")},
         AggregateCase{
             "CopiedRowsTakeTheQuotedForm",
             "\r\n 1 ,\"20240229 10:00:00\", \"20240229 10:05:00\",\"00:05:00\",1,\"\x81\x40\" "
@@ -119,23 +140,77 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param.param.name);
     });
 
+// The figures of every billing period, as the report sums them, are the same
+// after an aggregation as before it: the connection rows of each period are
+// folded into aggregate rows of that period.
+struct KeepCase {
+  const char* name;
+  Disp_Choice choice;
+};
+
+void PrintTo(const KeepCase& c, std::ostream* os) { *os << c.name; }
+
+class SyuuyakuKeepsThePeriodFigures : public ::testing::TestWithParam<KeepCase> {};
+
+constexpr int kSimebi20 = 3;  // closing day 20
+
+// Units and time by period: what the report shows of each.
+std::map<int, std::pair<std::int64_t, Duration>> Figures(const std::string& folder) {
+  std::map<int, std::pair<std::int64_t, Duration>> figures;
+  const LogFile log(LogPath(folder));
+  for (const auto& [period, f] : Sum_Periods(log, PeriodCalendar(kSimebi20)))
+    figures[period] = {f.units, f.time};
+  return figures;
+}
+
+TEST_P(SyuuyakuKeepsThePeriodFigures, ForEveryPeriod) {
+  const KeepCase& c = GetParam();
+  // Seven periods under closing day 20, 2023-10-21 to 2024-05-20: an earlier aggregate row, rows on
+  // both sides of each closing day, a period with more than a day of time
+  // and one with more than ten days.
+  std::string log = Aggr("202310", "05:00:00", "40", "②");
+  const char* const days[] = {"20231105", "20231120", "20231121", "20231215", "20231231",
+                              "20240110", "20240120", "20240121", "20240219", "20240220",
+                              "20240221", "20240305", "20240320", "20240321", "20240415",
+                              "20240420", "20240421", "20240501"};
+  int units = 1;
+  for (const char* day : days) {
+    log += Conn(day, std::to_string(units), test::Hms(units * 97));
+    ++units;
+  }
+  for (int i = 0; i < 14; ++i) log += Conn("20240201", "3", "22:30:15");  // 13 days 3.5 h
+  for (int i = 0; i < 3; ++i) log += Conn("20231201", "2", "23:10:00");   // over 2 days
+  TempDir dir;
+  RecordingMessageService messages;
+  WriteFile(LogPath(dir.path()), log);
+  const auto before = Figures(dir.path());
+  ASSERT_EQ(before.size(), 7u);
+
+  DispGrid grid;
+  const Disp_Fill fill = Fill_Grid(LogPath(dir.path()), c.choice, kDispBilling, "2024", "04", grid);
+  ASSERT_TRUE(fill.totalsRow);
+  ASSERT_TRUE(Log_Syuuyaku(dir.path(), SyuuyakuInputOf(fill), fill.snapshot, messages));
+  ASSERT_NE(ReadFile(LogPath(dir.path())), log);
+  EXPECT_EQ(Figures(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SyuuyakuKeepsThePeriodFigures,
+    ::testing::Values(KeepCase{"All", {kZenbu, 0, 0, kSimebi20}},
+                      KeepCase{"RangeOverSeveralPeriods",
+                               {kHanisitei, 20231115, 20240305, kSimebi20}},
+                      KeepCase{"ThisPeriod", {kKongetu, 20240321, 20240420, kSimebi20}}),
+    [](const ::testing::TestParamInfo<KeepCase>& param) { return std::string(param.param.name); });
+
 TEST(LogSyuuyaku, WithNoRowToDropTheLogIsWrittenBackUnchanged) {
   TempDir dir;
   RecordingMessageService messages;
   WriteFile(LogPath(dir.path()), kOut1 + kIn9 + kOut2);
   const LogSnapshot seen = LogFile(LogPath(dir.path())).Snapshot();
-  const Syuuyaku_Input input{kKongetu, 20240301, 20240331, {"a", "b", "c", "d", "e"}};
+  const Syuuyaku_Input input{kKongetu, 20240301, 20240331, AggregateSums()};
   EXPECT_TRUE(Log_Syuuyaku(dir.path(), input, seen, messages));
   EXPECT_EQ(ReadFile(LogPath(dir.path())), kOut1 + kIn9 + kOut2);
   EXPECT_EQ(ReadFile(LogPath(dir.path(), "LW10.OLD")), kOut1 + kIn9 + kOut2);
-}
-
-TEST(LogSyuuyaku, TotalsCellsLoseBlanksAndControlsAtBothEndsOnly) {
-  EXPECT_EQ(TrimCell("    20240300 00:00:00"), "20240300 00:00:00");
-  EXPECT_EQ(TrimCell("\t 1 2\r\n"), "1 2");
-  EXPECT_EQ(TrimCell(std::string("\0 5", 3)), "5");
-  EXPECT_EQ(TrimCell("       \x81\x40"), "\x81\x40");  // the ideographic space stays
-  EXPECT_EQ(TrimCell("   "), "");
 }
 
 // Rows logged while the view was open were in no total: they stay as they are,
@@ -241,10 +316,53 @@ TEST(LogSyuuyaku, AnUnusableRowEndsTheAggregationAndChangesNoFile) {
   }
 }
 
+// The rewrite writes no aggregate row a reader would reject, nor one for rows
+// the fill did not total: it stops and changes no file.
+TEST(LogSyuuyaku, AggregateRowsItCannotVouchForAreNeverWritten) {
+  struct Case {
+    const char* name;
+    Syuuyaku_Input input;
+    const char* error;
+  };
+  AggregateSums yearMinus5;
+  yearMinus5.Add(MonthIndex(-5, 3), 3, MakeDuration(0, 5, 0));
+  AggregateSums twoRows;
+  twoRows.Add(MonthIndex(2024, 3), 3, MakeDuration(0, 5, 0));
+  twoRows.Add(MonthIndex(2024, 3), 3, MakeDuration(0, 5, 0));
+  const Case cases[] = {
+      {"a date that is not eight digits",
+       {kMarch.selection, kMarch.startYmd, kMarch.endYmd, yearMinus5},
+       "集約行の日付「00-50300 00:00:00」が正しくないため、集約を取りやめました。"},
+      {"sums of more rows",
+       {kMarch.selection, kMarch.startYmd, kMarch.endYmd, twoRows},
+       "集約する行が表示の合計と合わないため、集約を取りやめました。"},
+      {"no sums",
+       {kZenbu, 0, 0, AggregateSums()},
+       "集約する行が表示の合計と合わないため、集約を取りやめました。"},
+  };
+  const std::string log = kIn1 + kOut2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    RecordingMessageService messages;
+    WriteFile(LogPath(dir.path()), log);
+    const LogSnapshot seen = LogFile(LogPath(dir.path())).Snapshot();
+    try {
+      Log_Syuuyaku(dir.path(), c.input, seen, messages);
+      ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+      EXPECT_EQ(std::string(e.what()), c.error);
+    }
+    EXPECT_EQ(ReadFile(LogPath(dir.path())), log);
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"LW10.CSV"});
+  }
+}
+
 TEST(LogSyuuyaku, AMissingLogEndsTheAggregation) {
   TempDir dir;
   RecordingMessageService messages;
-  EXPECT_THROW(Log_Syuuyaku(dir.path(), {kZenbu, 0, 0, {}}, LogSnapshot{}, messages), AppError);
+  EXPECT_THROW(Log_Syuuyaku(dir.path(), {kZenbu, 0, 0, AggregateSums()}, LogSnapshot{}, messages),
+               AppError);
   EXPECT_TRUE(Names(dir.path()).empty());
 }
 
@@ -268,7 +386,7 @@ TEST(LogSyuuyaku, AKillAtAnyMomentLeavesTheOldOrTheNewLogWhole) {
   after += Aggr("202403", "09:10:00", "3100", "⑤");  // 1550 rows of 5 minutes
   DispGrid grid;
   Disp_Fill fill;
-  Syuuyaku_Input input{kMarch.selection, kMarch.startYmd, kMarch.endYmd, {}};
+  Syuuyaku_Input input;
   const auto stats = test::KillTrials(
       200,
       [&] {
@@ -276,10 +394,7 @@ TEST(LogSyuuyaku, AKillAtAnyMomentLeavesTheOldOrTheNewLogWhole) {
         std::filesystem::create_directory(dir.path());
         WriteFile(LogPath(dir.path()), before);
         fill = Fill_Grid(LogPath(dir.path()), kMarch, kDispBilling, "2024", "03", grid);
-        for (int column = 1; column <= 5; ++column) {
-          input.totalsCells[static_cast<std::size_t>(column - 1)] =
-              std::string(grid.Cell(grid.rowCount() - 1, column));
-        }
+        input = SyuuyakuInputOf(fill);
       },
       [&] {
         RecordingMessageService messages;

@@ -11,8 +11,8 @@
 #include "common/AppError.h"
 #include "log/DataAccess.h"
 #include "log/KakinKikan.h"
+#include "log/PeriodCalendar.h"
 #include "log/PeriodTotal.h"
-#include "report/PeriodCalendar.h"
 #include "report/PeriodFigures.h"
 #include "support/LogRows.h"
 #include "support/TestFiles.h"
@@ -109,6 +109,17 @@ TEST(PeriodFigures, ConnectionAndAggregateRowsCountOtherKindsDoNot) {
   EXPECT_EQ(t.at(nov), (PeriodFigures{10, MakeDuration(0, 30, 0), 1, 0}));
   EXPECT_EQ(t.at(nov + 1), (PeriodFigures{45, MakeDuration(26, 20, 0), 2, 1}));
   EXPECT_EQ(t.at(nov + 2), (PeriodFigures{0, MakeDuration(0, 0, 1), 1, 0}));
+}
+
+// An aggregate row's time field holds the folded time below one day, its day
+// mark the whole days: both count.
+TEST(PeriodFigures, AnAggregateRowsDayMarkAddsItsWholeDays) {
+  const std::string log = RowAt("9", "20241200 00:00:00", "01:00:00", 40, "②") +
+                          RowAt("9", "20241200 00:00:00", "00:00:05", 0, "⑩") +
+                          RowAt("1", "20241210 00:00:00", "01:00:00", 1, "②");  // never its mark
+  const PeriodCalendar cal(0);
+  EXPECT_EQ(SumOf(log, 0).at(cal.IndexOf({2024, 12, 10})),
+            (PeriodFigures{41, MakeDuration(12 * 24 + 2, 0, 5), 1, 2}));
 }
 
 TEST(PeriodFigures, AnUnusableRowEndsTheReadingWithItsLine) {

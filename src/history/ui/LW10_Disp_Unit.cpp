@@ -15,8 +15,8 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <utility>
 
-#include "common/Sjis.h"
 #include "history/DispExport.h"
 #include "history/ui/DispModel.h"
 #include "log/DataAccess.h"
@@ -63,8 +63,6 @@ class GridCellDelegate final : public QStyledItemDelegate {
     painter->restore();
   }
 };
-
-std::string Cp932Of(const QLineEdit* edit) { return FromUtf8(edit->text().toStdString()); }
 
 }  // namespace
 
@@ -271,33 +269,51 @@ void TLW10_Disp::RG_Sentaku_KubunClick(int index) {
 }
 
 bool TLW10_Disp::eventFilter(QObject* watched, QEvent* event) {
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (edit == nullptr || !edit->isEnabled()) {
+    // An edit disabled with its group (集約, a new billing period) is not
+    // left by the user: nothing to check.
+    return QWidget::eventFilter(watched, event);
+  }
   if (event->type() == QEvent::FocusOut) {
     // Leaving the edit for another control of this window; a message box or
     // another window taking the focus is no leaving.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
         reason != Qt::MenuBarFocusReason) {
-      if (watched == S_Nen) S_NenExit();
-      if (watched == S_Tuki) S_TukiExit();
-      if (watched == S_Hi) S_HiExit();
-      if (watched == E_Nen) E_NenExit();
-      if (watched == E_Tuki) E_TukiExit();
-      if (watched == E_Hi) E_HiExit();
+      DateExit(edit);
     }
+  } else if (event->type() == QEvent::KeyPress) {
+    // Enter goes on to 実行 or 集約: the text is checked first, as leaving
+    // the edit would check it, and a rejected one stops there.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !DateExit(edit)) return true;
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void TLW10_Disp::DateExit(DateEdit which, QLineEdit* edit) {
+bool TLW10_Disp::DateExit(QLineEdit* edit) {
+  const std::pair<QLineEdit*, DateEdit> edits[] = {
+      {S_Nen, DateEdit::S_Nen}, {S_Tuki, DateEdit::S_Tuki}, {S_Hi, DateEdit::S_Hi},
+      {E_Nen, DateEdit::E_Nen}, {E_Tuki, DateEdit::E_Tuki}, {E_Hi, DateEdit::E_Hi},
+  };
+  for (const auto& [candidate, which] : edits) {
+    if (candidate == edit) return DateExit(which, edit);
+  }
+  return true;
+}
+
+bool TLW10_Disp::DateExit(DateEdit which, QLineEdit* edit) {
   const DateEditCheck check = Check_Date_Edit(which, edit->text().toStdString());
   if (!check.accepted) {
     messages_.ShowMessage(check.message);
     edit->clear();
     edit->setFocus();
-    return;
+    return false;
   }
   KikanText(period_.kikan(), which) = check.text;
   edit->setText(QString::fromStdString(check.text));
+  return true;
 }
 
 void TLW10_Disp::S_NenExit() { DateExit(DateEdit::S_Nen, S_Nen); }
@@ -336,12 +352,13 @@ void TLW10_Disp::Fill_Grid(int selection) {
   fill_.reset();
   SetShown(std::nullopt);
   const Kakin_Kikan& kikan = period_.kikan();
-  const Disp_Choice choice{selection, kikan.Start_YMD, kikan.End_YMD};
-  const std::string sNen = Cp932Of(S_Nen);
-  const std::string sTuki = Cp932Of(S_Tuki);
+  const Disp_Choice choice{selection, kikan.Start_YMD, kikan.End_YMD, config_.settei().Simebi};
   Disp_Fill fill;
   model_->Fill([&](DispGrid& grid) {
-    fill = lw::Fill_Grid(LogPath(config_.Data_Folder()), choice, Disp_Mode, sNen, sTuki, grid);
+    // The totals row takes the year and month last accepted, as the range
+    // does, not a text still being typed.
+    fill = lw::Fill_Grid(LogPath(config_.Data_Folder()), choice, Disp_Mode, kikan.Start_Nen,
+                         kikan.Start_Tuki, grid);
   });
   StrGrid_Disp->scrollToTop();
   SetShown(Shown{fill.added, fill.totalsRow});
@@ -380,8 +397,8 @@ void TLW10_Disp::LW10_Disp_SyuuyakuClick() {
           MsgResult::Yes) {
     bool done = false;
     const bool ran = RunAction(messages_, [&] {
-      done = Log_Syuuyaku(config_.Data_Folder(), SyuuyakuInputOf(fill_->choice, model_->grid()),
-                          fill_->snapshot, messages_);
+      done =
+          Log_Syuuyaku(config_.Data_Folder(), SyuuyakuInputOf(*fill_), fill_->snapshot, messages_);
     });
     if (!ran) return;  // the error box ends the action; the view stays as it was
     if (done) messages_.ShowMessage(kSyuuyakuDone);

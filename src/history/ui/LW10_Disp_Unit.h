@@ -101,7 +101,9 @@ class TLW10_Disp : public QWidget {
   void Jikkou();
   void Fill_Grid(int selection);
   void Clear_Grid();
-  void DateExit(DateEdit which, QLineEdit* edit);
+  // The exit check of a date edit; false when the text was rejected.
+  bool DateExit(DateEdit which, QLineEdit* edit);
+  bool DateExit(QLineEdit* edit);
   // The rows the grid shows from a fill, for the export; none after クリアー,
   // a close, an aggregation or a fill that stopped on an error.
   struct Shown {

@@ -366,6 +366,67 @@ class TestDisp : public QObject {
     }
   }
 
+  // Enter in a date edit checks its text as leaving it does before it goes
+  // on to 実行 and 集約; the totals row and the log take the dates accepted.
+  void dateEdit_enterChecksTheTextFirst_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("month without its zero")
+        << "S_Tuki"
+        << "3"
+        << QStringList{Log("20240305", "3"), Log("20240320", "4", "00:07:30"), kArrow,
+                       Totals("202403", "00:12:30", "7")}
+        << "";
+    QTest::newRow("year not a number")
+        << "S_Nen"
+        << "abc" << QStringList{"|||||"} << "plain: 開始年は数値でなければなりません。";
+  }
+  void dateEdit_enterChecksTheTextFirst() {
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, box);
+    Env e;
+    e.disp->Open(kDispBilling);
+    QVERIFY(QTest::qWaitForWindowActive(e.disp.get()));
+    e.disp->RG_Sentaku_Kubun->button(kHanisitei)->click();
+    auto* field = e.disp->findChild<QLineEdit*>(edit);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(e.rows(), rows);
+    QCOMPARE(e.boxes(), box.isEmpty() ? QStringList{} : QStringList{box});
+    if (!box.isEmpty()) {
+      QCOMPARE(field->text(), QString());
+      QCOMPARE(e.disp->focusWidget(), field);
+      return;
+    }
+    QCOMPARE(field->text(), QStringLiteral("03"));
+    e.f.messages.setNextAnswer(MsgResult::Yes);
+    QTest::keyClick(field, Qt::Key_Return);  // 集約
+    QCOMPARE(e.f.readLog(), kFeb + Aggr("202403", "00:12:30", "7") + kOld9);
+  }
+
+  // 集約 disables the date group, which takes the focus from an edit: that is
+  // no leaving, and a text typed there is not checked.
+  void aggregation_checksNoDateEditOnTheWay() {
+    Env e;
+    e.disp->Open(kDispBilling);
+    QVERIFY(QTest::qWaitForWindowActive(e.disp.get()));
+    e.fill(kHanisitei);
+    e.disp->S_Nen->setFocus();
+    e.disp->S_Nen->selectAll();
+    QTest::keyClicks(e.disp->S_Nen, "abc");
+    e.f.messages.setNextAnswer(MsgResult::Yes);
+    e.disp->LW10_Disp_Syuuyaku->click();
+    QCOMPARE(e.boxes(), (QStringList{kConfirm, "plain: 表示していた、対象データを集約しました。"}));
+    QCOMPARE(e.f.readLog(), kFeb + Aggr("202403", "00:12:30", "7") + kOld9);
+    QCOMPARE(e.f.period.kikan().Start_Nen, std::string("2024"));
+  }
+
   void aggregation_asksThenRewritesOrNot_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("historyAfterFill");

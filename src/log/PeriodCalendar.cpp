@@ -1,4 +1,4 @@
-#include "report/PeriodCalendar.h"
+#include "log/PeriodCalendar.h"
 
 #include "common/AppError.h"
 #include "log/ClosingDay.h"
