@@ -35,7 +35,7 @@ Log_Connection Unfinished_Row(const Run_Mark& mark, std::int32_t connectTime);
 // The bounds of a believable mark: a connection watched this long is no
 // longer one the user forgot; the clock may have been set back this much
 // since (summer time); no unit is shorter than a minute.
-inline constexpr Duration kLongestMarked = MakeDuration(7 * 24, 0, 0);
+inline constexpr Duration kLongestMarked = 7 * kMsPerDay;
 inline constexpr Duration kMarkClockSlack = MakeDuration(2, 0, 0);
 
 // Why no watched connection leaves this mark by now; "" when one can.
