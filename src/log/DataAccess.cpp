@@ -1,5 +1,7 @@
 #include "log/DataAccess.h"
 
+#include <sys/stat.h>
+
 #include "log/LogLock.h"
 #include "log/LogRewrite.h"
 #include "log/MRV_CSV.h"
@@ -25,6 +27,15 @@ bool Log_Create(const std::string& folder, MessageService& messages) {
   return false;
 }
 
+namespace {
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
 bool Log_Append(const std::string& folder, const Log_Connection& connection,
                 MessageService& messages) {
   // Cut the fractions first, so the length is a difference of whole seconds.
@@ -39,8 +50,9 @@ bool Log_Append(const std::string& folder, const Log_Connection& connection,
     TMRV_CSV csv;
     PrepareLogWriter(csv);
     // O_APPEND without O_CREAT: a missing log is reported, never made here.
-    csv.OpenAppend(LogPath(folder));
-    if (!csv.ErrorDetect) {
+    // A row written to a FIFO or a device would be gone: only a regular file.
+    if (IsRegularFile(LogPath(folder))) csv.OpenAppend(LogPath(folder));
+    if (csv.IsOpen() && !csv.ErrorDetect) {
       csv.Item[1] = "1";
       csv.Item[2] = FormatYmdHms(start);
       csv.Item[3] = FormatYmdHms(end);

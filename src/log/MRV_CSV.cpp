@@ -117,7 +117,8 @@ void TMRV_CSV::Open(const std::string& path, Mode mode) {
 int TMRV_CSV::OpenFile(int flags) const {
   int fd;
   do {
-    fd = ::open(FileName.c_str(), flags | O_CLOEXEC, 0666);
+    // Without waiting: a FIFO in a file's place must not hold the program.
+    fd = ::open(FileName.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }

@@ -80,6 +80,7 @@ void AppendLate(const std::string& folder, int n) {
 // One rewrite of the kind on folder's log as the window runs it; throws
 // when it does not write. The aggregation's fill is made beforehand.
 struct Rewriter {
+  explicit Rewriter(Kind k) : kind(k) {}
   Kind kind;
   Disp_Fill fill;
   Syuuyaku_Input input;
@@ -89,7 +90,7 @@ struct Rewriter {
     const Disp_Choice march{kKongetu, 20240301, 20240331};
     DispGrid grid;
     fill = Fill_Grid(LogPath(folder), march, kDispBilling, "2024", "03", grid);
-    input = SyuuyakuInputOf(march, grid);
+    input = SyuuyakuInputOf(fill);
   }
 
   void Run(const std::string& folder) const {
@@ -136,7 +137,7 @@ void Fresh(const std::string& folder, const std::string& log) {
 std::string After(Kind kind, const std::string& before) {
   TempDir reference;
   WriteFile(LogPath(reference.path()), before);
-  Rewriter r{kind, {}, {}};
+  Rewriter r(kind);
   r.Fill(reference.path());
   r.Run(reference.path());
   return ReadFile(LogPath(reference.path()));
@@ -180,7 +181,7 @@ TEST_P(WritersTrials, AnAppendDuringARewriteIsKeptOnce) {
   ASSERT_NE(after, before);
   TempDir dir;
   hookFolder = dir.path();
-  Rewriter rewriter{setup.kind, {}, {}};
+  Rewriter rewriter(setup.kind);
   int lost = 0;
   const int written = test::RaceTrials(
       200,
@@ -224,7 +225,7 @@ TEST_P(WritersTrials, AKillLeavesTheOldOrNewLogAndTheNextStartNoTemporaryFile) {
     WriteFile(LogPath(reference.path()), after);
     totalsAfter = TotalsByHalves(LogPath(reference.path()));
   }
-  Rewriter rewriter{setup.kind, {}, {}};
+  Rewriter rewriter(setup.kind);
   int newOnes = 0;
   const auto stats = test::KillTrials(
       200,

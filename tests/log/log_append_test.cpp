@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +131,20 @@ TEST(LogAppend, TrailingCtrlZIsRemovedBeforeTheRow) {
     EXPECT_EQ(ReadFile(LogPath(dir.path())), c.after);
     EXPECT_TRUE(messages.messages().empty());
   }
+}
+
+// A FIFO or a folder in the log's place is refused at once, not waited on.
+TEST(LogAppend, ALogThatIsNoRegularFileIsRefused) {
+  TempDir dir;
+  RecordingMessageService messages;
+  ASSERT_EQ(::mkfifo(LogPath(dir.path()).c_str(), 0600), 0) << ErrnoText(errno);
+  EXPECT_FALSE(Log_Append(dir.path(), Connection(3), messages));
+  ASSERT_EQ(messages.messages().size(), 1u);
+  EXPECT_NE(messages.messages()[0].text.find("ファイルのOPENに失敗しました。"), std::string::npos);
+
+  TempDir other;
+  std::filesystem::create_directory(LogPath(other.path()));
+  EXPECT_FALSE(Log_Append(other.path(), Connection(3), messages));
 }
 
 TEST(LogAppend, TheRowAfterATrailingCtrlZIsCounted) {

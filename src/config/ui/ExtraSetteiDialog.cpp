@@ -93,6 +93,9 @@ QGroupBox* ExtraSetteiDialog::MakeIdleGroup(const Extra_Settei& extra) {
   for (const auto& row : rows) {
     form->addRow(QString::fromUtf16(row.label), row.field);
     row.field->setAccessibleName(QString::fromUtf16(row.label));
+    // A spin box's own edit is what a screen reader reaches.
+    if (auto* edit = row.field->findChild<QLineEdit*>())
+      edit->setAccessibleName(row.field->accessibleName());
   }
   connect(CmB_Hangup_Way, &QComboBox::currentIndexChanged, this, &ExtraSetteiDialog::ShowWay);
   ShowWay();

@@ -237,9 +237,10 @@ QStringList UnnamedInputs(const QWidget& window) {
   std::set<QString> seen;
   for (QWidget* w : window.findChildren<QWidget*>()) {
     if (!IsInput(w) || !Shown(window, *w) || w->focusPolicy() == Qt::NoFocus) continue;
-    // The parts of a combo box or a view are reached through it.
+    // The parts of a combo box, a spin box or a view are reached through it.
     if (qobject_cast<QLineEdit*>(w) != nullptr &&
-        qobject_cast<QComboBox*>(w->parentWidget()) != nullptr)
+        (qobject_cast<QComboBox*>(w->parentWidget()) != nullptr ||
+         qobject_cast<QAbstractSpinBox*>(w->parentWidget()) != nullptr))
       continue;
     const QString name = AccessibleName(w).trimmed();
     if (name.isEmpty()) {
