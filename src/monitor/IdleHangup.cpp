@@ -5,11 +5,6 @@
 namespace lw {
 namespace {
 
-bool IsNightAt(DateTime t) {
-  const std::int64_t ofDay = TimeOfDayMs(t);
-  return ofDay >= kNightStart || ofDay < kNightEnd;
-}
-
 // The next 23:00 after t.
 DateTime NextNightStart(DateTime t) {
   const DateTime day = t - TimeOfDayMs(t);

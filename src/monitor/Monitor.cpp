@@ -163,12 +163,12 @@ void Monitor::Advance(DateTime from, DateTime to) {
   BeginUnitAlarm();
 }
 
-namespace {
-
 bool IsNightAt(DateTime t) {
   const std::int64_t ofDay = TimeOfDayMs(t);
   return ofDay >= kNightStart || ofDay < kNightEnd;
 }
+
+namespace {
 
 // The first 08:00 or 23:00 after t.
 DateTime NextBandChange(DateTime t) {

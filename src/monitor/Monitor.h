@@ -74,6 +74,9 @@ inline constexpr Duration kNightEnd = MakeDuration(8, 0, 0);
 inline constexpr Duration kTimer1Interval = 940;
 inline constexpr Duration kTimer2Interval = 59200;
 
+// Whether t falls in the night band, 23:00 to 08:00.
+bool IsNightAt(DateTime t);
+
 class Monitor : public MonitorChoices {
  public:
   // settei is the live settings record; it is read at each use.

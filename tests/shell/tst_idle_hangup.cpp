@@ -45,6 +45,12 @@ class FakeNotifications : public QObject {
  public:
   QStringList received;
 
+  bool Serve(QDBusConnection& bus) {
+    return bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
+                              QDBusConnection::ExportAllSlots) &&
+           bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
+  }
+
  public slots:
   uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
               const QStringList& actions, const QVariantMap&, int) {
@@ -182,9 +188,7 @@ class TestIdleHangup : public QObject {
     if (bus.address.isEmpty()) QSKIP("no dbus-daemon");
     FakeNotifications notifications;
     QDBusConnection service = bus.service();
-    QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &notifications,
-                                   QDBusConnection::ExportAllSlots));
-    QVERIFY(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    QVERIFY(notifications.Serve(service));
 
     UiFixture f;
     auto main = f.makeMain();
@@ -218,9 +222,7 @@ class TestIdleHangup : public QObject {
     if (bus.address.isEmpty()) QSKIP("no dbus-daemon");
     FakeNotifications notifications;
     QDBusConnection service = bus.service();
-    QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &notifications,
-                                   QDBusConnection::ExportAllSlots));
-    QVERIFY(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    QVERIFY(notifications.Serve(service));
     UiFixture f;
     auto main = f.makeMain();
     setUp(*main, QStringLiteral("ip link set %1 down").arg(kLink));
