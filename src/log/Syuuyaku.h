@@ -77,10 +77,12 @@ class AggregateSums {
     std::int32_t end = -1;
     LastPeriod() = default;
     LastPeriod(const LastPeriod&) {}
-    LastPeriod& operator=(const LastPeriod&) {
-      sum = nullptr;
-      start = 0;
-      end = -1;
+    LastPeriod& operator=(const LastPeriod& other) {
+      if (this != &other) {
+        sum = nullptr;
+        start = 0;
+        end = -1;
+      }
       return *this;
     }
   };

@@ -87,8 +87,9 @@ QString NmFailure(const QDBusError& error, const QString& interface) {
 }
 
 // One call on the bus; then(reply) on success, done(reason) on an error.
-void Call(QObject* owner, QDBusConnection bus, const QDBusMessage& call, const QString& interface,
-          std::function<void(const QDBusMessage&)> then, std::shared_ptr<HangupDone> done) {
+void Call(QObject* owner, const QDBusConnection& bus, const QDBusMessage& call,
+          const QString& interface, const std::function<void(const QDBusMessage&)>& then,
+          const std::shared_ptr<HangupDone>& done) {
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), owner);
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, owner,
                    [watcher, interface, then, done] {
@@ -106,7 +107,7 @@ QDBusMessage NmCall(const QString& path, const QString& iface, const QString& me
 
 }  // namespace
 
-void HangupByNetworkManager(QObject* owner, QDBusConnection bus, const QString& interface,
+void HangupByNetworkManager(QObject* owner, const QDBusConnection& bus, const QString& interface,
                             HangupDone done) {
   auto report = std::make_shared<HangupDone>(std::move(done));
   if (!bus.isConnected()) return (*report)(QStringLiteral("システムバスに接続できません。"));

@@ -23,7 +23,7 @@ using HangupDone = std::function<void(const QString& failure)>;
 
 // Both report through done on the owner's thread; owner must outlive them.
 void HangupByCommand(QObject* owner, const QString& commandLine, int limitMs, HangupDone done);
-void HangupByNetworkManager(QObject* owner, QDBusConnection systemBus, const QString& interface,
-                            HangupDone done);
+void HangupByNetworkManager(QObject* owner, const QDBusConnection& systemBus,
+                            const QString& interface, HangupDone done);
 
 }  // namespace lw
